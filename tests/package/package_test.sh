@@ -80,6 +80,7 @@ window_is() {
   local title=$1 expected=$2 log=$3 size=""
   for _ in $(seq 25); do
     size=$("$XDRIVE" size "$title" 2>/dev/null) && break
+    # Between looks for the window: one that goes away sends this client no event, so it is asked again.
     sleep 0.2
   done
   [ -n "$size" ] || { cat "$log" >&2; fail "the \"$title\" window went away"; }
@@ -262,6 +263,7 @@ game_plays() {
     "$XDRIVE" close Pelmora || true
     tries=0
     while kill -0 "$game" 2>/dev/null && [ "$tries" -lt 50 ]; do
+      # Between looks at the game: the shell can wait for a child, but not with a timeout after which it asks again.
       sleep 0.1
       tries=$((tries + 1))
     done
