@@ -1,5 +1,7 @@
 # common.sh -- set-up shared by the project's scripts: packages from apt, and a private virtual X server.
 # Sourced, not run.
+# shellcheck shell=bash
+# shellcheck disable=SC2034 # the package lists and sfml_path are read by the scripts that source this file
 
 # What building the game needs.
 build_packages="g++ cmake make pkg-config libsfml-dev fonts-liberation2"

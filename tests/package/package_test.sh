@@ -127,6 +127,7 @@ contents() {
   depends=$(dpkg-deb -f "$deb" Depends)
   echo "Depends: $depends"
   names=" $(echo "$depends" | tr ',' '\n' | sed 's/^ *//; s/[ (].*//' | tr '\n' ' ') "
+  # shellcheck disable=SC2153 # GAME and DEMO are the programs' paths, from the environment like every setting
   for soname in $(objdump -p "$GAME" "$DEMO" | awk '$1 == "NEEDED" && $2 ~ /^libsfml-/ {print $2}' | sort -u); do
     path=$(ldd "$GAME" "$DEMO" | awk -v lib="$soname" '$1 == lib {print $3; exit}')
     owner=$(owner_of "$path")
@@ -196,7 +197,7 @@ contents() {
   fi
   local copyright=$root/usr/share/doc/pelmora/copyright
   head -1 "$copyright" | grep -q '^Format: .*copyright-format/1.0/' || fail "copyright is not in the machine-readable format"
-  grep -qx 'Files: \*' "$copyright" && grep -qx 'License: MIT' "$copyright" || fail "copyright lacks the project's licence"
+  { grep -qx 'Files: \*' "$copyright" && grep -qx 'License: MIT' "$copyright"; } || fail "copyright lacks the project's licence"
   local changelog
   changelog=$(zcat "$root/usr/share/doc/pelmora/changelog.gz")
   [[ $changelog == "pelmora ($PELMORA_VERSION) unstable; urgency=medium"* ]] ||
@@ -414,14 +415,14 @@ install() {
     { cat "$tmp/install.log" >&2; fail "cmake --install failed"; }
   local file
   for file in bin/pelmora bin/pelmora-demo libexec/pelmora/game libexec/pelmora/demo; do
-    [ -f "$prefix/$file" ] && [ -x "$prefix/$file" ] || fail "$file is not an installed program"
+    [[ -f "$prefix/$file" && -x "$prefix/$file" ]] || fail "$file is not an installed program"
   done
   for file in "share/applications/$APP_ID.desktop" "share/metainfo/$APP_ID.metainfo.xml" \
       share/icons/hicolor/scalable/apps/pelmora.svg share/doc/pelmora/copyright share/doc/pelmora/changelog.gz \
       share/man/man6/pelmora.6.gz; do
     [ -f "$prefix/$file" ] || fail "$file is not installed"
   done
-  [ -f "$prefix/share/pelmora/arial.ttf" ] && [ ! -L "$prefix/share/pelmora/arial.ttf" ] ||
+  [[ -f "$prefix/share/pelmora/arial.ttf" && ! -L "$prefix/share/pelmora/arial.ttf" ]] ||
     fail "arial.ttf is not a plain file"
   cmp -s "$prefix/share/pelmora/arial.ttf" "$STAGED_FONT" || fail "arial.ttf is not the font the build staged"
   echo "plain install laid out under $prefix"
