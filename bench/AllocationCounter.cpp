@@ -5,12 +5,15 @@
 #include <atomic>
 #include <cstddef>
 
+// glibc's own allocator under the names it exports for exactly this use: reserved, but not ours to rename.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 extern "C" {
 void* __libc_malloc(std::size_t size);
 void* __libc_calloc(std::size_t count, std::size_t size);
 void* __libc_realloc(void* pointer, std::size_t size);
 void __libc_free(void* pointer);
 }
+// NOLINTEND(bugprone-reserved-identifier)
 
 namespace {
 

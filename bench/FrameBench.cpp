@@ -4,7 +4,7 @@
 // The game's main source file is compiled in with its entry point renamed, so the frame measured is the very one
 // the game runs.
 #define main PelmoraMain
-#include "main.cpp"
+#include "main.cpp"  // NOLINT(bugprone-suspicious-include): the seam described above
 #undef main
 
 #include "FrameMeter.h"

@@ -71,7 +71,7 @@ public:
     {
         timespec cpu{};
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
-        samples.push_back({std::chrono::steady_clock::now(), static_cast<double>(cpu.tv_sec) + cpu.tv_nsec * 1e-9,
+        samples.push_back({std::chrono::steady_clock::now(), static_cast<double>(cpu.tv_sec) + static_cast<double>(cpu.tv_nsec) * 1e-9,
                            HeapAllocationCount()});
     }
 

@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #define main PelmoraMain
-#include "main.cpp"
+#include "main.cpp"  // NOLINT(bugprone-suspicious-include): the seam described above
 #undef main
 
 #include "AllocationCounter.h"

@@ -4,7 +4,7 @@
 // The game's main source file is compiled into this test with its entry point renamed, so the frame steps
 // and the game state below are the very ones the game runs.
 #define main PelmoraMain
-#include "main.cpp"
+#include "main.cpp"  // NOLINT(bugprone-suspicious-include): the seam described above
 #undef main
 
 #include "Driver.h"

@@ -9,6 +9,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include <fstream>
@@ -110,7 +111,7 @@ const Hostile hostileFonts[] = {
     {"a_hundred_megabytes_of_zeros",
      [](const fs::path& dir) {
          std::ofstream{dir / "arial.ttf"};
-         fs::resize_file(dir / "arial.ttf", 100u * 1024 * 1024);
+         fs::resize_file(dir / "arial.ttf", std::uintmax_t{100} * 1024 * 1024);
      }},
     // Opening a FIFO for reading waits for a writer; none ever comes.
     {"a_fifo",

@@ -90,7 +90,7 @@ TEST(Player, HoldingRightStaysNearTheRightWallAndOnTheBottom)
         ASSERT_EQ(700.0f, player.posY);
         ASSERT_LE(player.posX + player.diameter, 800.0f + 10) << "update " << update;
         if (update > 200)
-            nearest = std::fmin(nearest, 800 - (player.posX + player.diameter));
+            nearest = std::fmin(nearest, 800 - (player.posX + static_cast<float>(player.diameter)));
         EXPECT_GE(player.posX, 0.0f);
     }
     EXPECT_LT(nearest, 5.0f) << "keeps returning to the wall";

@@ -397,7 +397,7 @@ Image Driver::Capture(WindowId window)
         for (int x = 0; x < attributes.width; ++x, ++out) {
             std::uint32_t word = 0;
             if (direct)
-                std::memcpy(&word, row + 4 * x, sizeof word);
+                std::memcpy(&word, row + std::ptrdiff_t{4} * x, sizeof word);
             const unsigned long pixel = direct ? word : XGetPixel(pixels.get(), x, y);
             *out = {r.Read(pixel), g.Read(pixel), b.Read(pixel)};
         }

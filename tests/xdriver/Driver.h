@@ -11,7 +11,8 @@
 #include <stdexcept>
 #include <string>
 
-struct _XDisplay;
+// Xlib's own name for its connection, declared without Xlib's headers and their macros.
+struct _XDisplay;  // NOLINT(bugprone-reserved-identifier)
 
 namespace xdriver {
 
