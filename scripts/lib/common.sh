@@ -8,7 +8,7 @@ build_packages="g++ cmake make pkg-config libsfml-dev fonts-liberation2"
 # What a private X server with software OpenGL and the X11 test driver need.
 x_packages="xvfb libgl1-mesa-dri libx11-dev libxtst-dev"
 # What the test suite needs on top of both.
-test_packages="libgtest-dev libbenchmark-dev dpkg-dev desktop-file-utils librsvg2-bin man-db"
+test_packages="libgtest-dev libbenchmark-dev dpkg-dev desktop-file-utils librsvg2-bin man-db shellcheck"
 # What the package tests need: Debian's checker, the software-centre validator, a differ for two builds.
 test_packages="$test_packages lintian appstream diffoscope-minimal git"
 
