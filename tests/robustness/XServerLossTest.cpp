@@ -39,11 +39,15 @@ TEST_P(XServerLost, TheProgramEnds)
     server.Kill(row.signal);
     const xdriver::ExitStatus status = process->Wait(e2e::exitTimeout);
     EXPECT_FALSE(status.timedOut) << "still running " << e2e::exitTimeout.count() << " ms after its X server died";
-    // What the library does, for the record: Xlib's default handler reports the lost connection and exits 1.
+    // What the library does, for the record: Xlib's default handler reports the lost connection and exits 1. Its
+    // words depend on the errno left by the call that failed; both of these have been seen here:
+    // "X connection to :5 broken (explicit kill or server shutdown)." and "XIO:  fatal IO error 11 (...)".
     std::cout << row.program.name << " after " << Frames() << " frames: " << e2e::Describe(status) << "; stderr: "
               << Stderr() << std::endl;
     EXPECT_EQ(1, status.code) << e2e::Describe(status) << "\n" << Stderr();
-    EXPECT_NE(std::string::npos, Stderr().find("X connection")) << Stderr();
+    const bool reported = Stderr().find("X connection") != std::string::npos ||
+                          Stderr().find("XIO:  fatal IO error") != std::string::npos;
+    EXPECT_TRUE(reported) << "no word of the lost connection:\n" << Stderr();
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, XServerLost,
