@@ -71,8 +71,8 @@ public:
     {
         timespec cpu{};
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
-        samples.push_back({std::chrono::steady_clock::now(), static_cast<double>(cpu.tv_sec) + static_cast<double>(cpu.tv_nsec) * 1e-9,
-                           HeapAllocationCount()});
+        const double cpuSeconds = static_cast<double>(cpu.tv_sec) + static_cast<double>(cpu.tv_nsec) * 1e-9;
+        samples.push_back({std::chrono::steady_clock::now(), cpuSeconds, HeapAllocationCount()});
     }
 
     // Prints "name value" lines for the frames from skip on; writes their intervals in ms, one a line, if asked.
