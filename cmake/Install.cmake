@@ -69,6 +69,7 @@ if(PELMORA_RSVG_CONVERT)
     DEPENDS ${packaging_dir}/pelmora.svg
     COMMENT "Rendering the 128x128 icon")
   add_custom_target(icon ALL DEPENDS ${PELMORA_ICON_PNG})
+  add_dependencies(installables icon)
   install(FILES ${PELMORA_ICON_PNG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps COMPONENT game)
 else()
   message(STATUS "No rsvg-convert: the icon is installed as SVG only")
@@ -82,6 +83,7 @@ if(PELMORA_GZIP)
     DEPENDS ${packaging_out}/changelog
     COMMENT "Compressing the changelog")
   add_custom_target(changelog ALL DEPENDS ${packaging_out}/changelog.gz)
+  add_dependencies(installables changelog)
   set(changelog_suffix .gz)
 endif()
 install(FILES ${packaging_out}/changelog${changelog_suffix} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pelmora
@@ -95,6 +97,7 @@ if(PELMORA_GZIP)
     DEPENDS ${packaging_out}/pelmora.6
     COMMENT "Compressing the man page")
   add_custom_target(manpage ALL DEPENDS ${packaging_out}/pelmora.6.gz)
+  add_dependencies(installables manpage)
   set(man_suffix .gz)
 endif()
 file(CREATE_LINK pelmora.6${man_suffix} ${packaging_out}/pelmora-demo.6${man_suffix} SYMBOLIC)

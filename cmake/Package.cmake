@@ -13,7 +13,7 @@ if(PELMORA_DPKG)
       OUTPUT_VARIABLE owner RESULT_VARIABLE owner_status ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
     if(owner_status EQUAL 0 AND owner MATCHES "^([^:, ]+)(:[^:]+)?: ")
       set(PELMORA_FONT_PACKAGE ${CMAKE_MATCH_1})
-      set(PELMORA_FONT_PACKAGED_PATH ${font_path})
+      set(font_packaged_path ${font_path})
       break()
     endif()
   endforeach()
@@ -22,14 +22,14 @@ if(NOT PELMORA_FONT_PACKAGE)
   message(STATUS "No Debian package: ${PELMORA_FONT_FOUND} belongs to no installed package, and the package ships no font")
   return()
 endif()
-message(STATUS "Debian package: arial.ttf links to ${PELMORA_FONT_PACKAGED_PATH} from ${PELMORA_FONT_PACKAGE}")
+message(STATUS "Debian package: arial.ttf links to ${font_packaged_path} from ${PELMORA_FONT_PACKAGE}")
 
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 
 # The link, made here and installed as it is (install keeps links as links). Relative, as Debian wants links
 # within one top-level folder: ../fonts/truetype/... from /usr/share/pelmora.
 file(RELATIVE_PATH font_link_target ${CPACK_PACKAGING_INSTALL_PREFIX}/${PELMORA_DATA_DIR}
-  ${PELMORA_FONT_PACKAGED_PATH})
+  ${font_packaged_path})
 set(font_link ${CMAKE_BINARY_DIR}/packaging/font-link/arial.ttf)
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging/font-link)
 file(CREATE_LINK ${font_link_target} ${font_link} SYMBOLIC)

@@ -2,18 +2,66 @@
 # SFML 2.6.2 built here from source, graphics, window and system only, linked statically.
 #
 # -DPELMORA_SFML_FROM_SOURCE=ON       build from source even where the system has SFML 2
-# -DFETCHCONTENT_SOURCE_DIR_SFML=DIR  build from this unpacked source instead of fetching it (offline)
+# -DPELMORA_SFML_SOURCE=DIR|TARBALL   build from this copy of SFML 2.6.2's source instead of fetching it with git
+#                                     (offline); a .tar.gz is unpacked once into the build tree. Defaults to the
+#                                     environment's PELMORA_SFML_SOURCE at the first configure.
+# -DFETCHCONTENT_SOURCE_DIR_SFML=DIR  CMake's own way to the same, for an unpacked folder
 option(PELMORA_SFML_FROM_SOURCE "Build SFML 2.6.2 from source and link it statically, even if the system has SFML 2" OFF)
+set(PELMORA_SFML_SOURCE "$ENV{PELMORA_SFML_SOURCE}" CACHE STRING
+  "Offline copy of SFML 2.6.2's source for the source path: an unpacked folder or a .tar.gz of it")
 
 if(NOT PELMORA_SFML_FROM_SOURCE)
   # Asking for 2.5 accepts any later 2.x and refuses 3.x, whose major version differs.
   find_package(SFML 2.5 COMPONENTS graphics window system QUIET)
 endif()
 
+# The folder holding the offline copy: the folder given, or the tarball unpacked under the build tree (again only
+# when the tarball changes).
+function(pelmora_sfml_source_dir source out)
+  if(IS_DIRECTORY "${source}")
+    get_filename_component(dir "${source}" ABSOLUTE)
+    set(${out} "${dir}" PARENT_SCOPE)
+    return()
+  endif()
+  if(NOT EXISTS "${source}")
+    message(FATAL_ERROR "PELMORA_SFML_SOURCE=${source}: no such folder or file")
+  endif()
+  get_filename_component(tarball "${source}" ABSOLUTE)
+  file(SIZE "${tarball}" size)
+  file(TIMESTAMP "${tarball}" mtime "%s" UTC)
+  set(stamp "${tarball} ${size} ${mtime}")
+  set(into ${CMAKE_BINARY_DIR}/_sfml-source)
+  set(unpacked "")
+  if(EXISTS ${into}/.unpacked)
+    file(READ ${into}/.unpacked unpacked)
+  endif()
+  if(NOT unpacked STREQUAL stamp)
+    file(REMOVE_RECURSE ${into})
+    file(MAKE_DIRECTORY ${into})
+    execute_process(COMMAND ${CMAKE_COMMAND} -E tar xzf "${tarball}" WORKING_DIRECTORY ${into}
+      RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "Could not unpack ${tarball}")
+    endif()
+    file(WRITE ${into}/.unpacked "${stamp}")
+  endif()
+  # The tarball holds one folder, SFML-2.6.2/.
+  file(GLOB top LIST_DIRECTORIES true ${into}/*/CMakeLists.txt)
+  if(NOT top)
+    message(FATAL_ERROR "${tarball} holds no SFML source folder")
+  endif()
+  list(GET top 0 top)
+  get_filename_component(top ${top} DIRECTORY)
+  set(${out} "${top}" PARENT_SCOPE)
+endfunction()
+
 if(SFML_FOUND)
-  set(PELMORA_SFML_ORIGIN "the system (${SFML_DIR})")
+  set(sfml_origin "the system (${SFML_DIR})")
   set(PELMORA_SFML_BUILT_HERE OFF)
 else()
+  if(PELMORA_SFML_SOURCE AND NOT FETCHCONTENT_SOURCE_DIR_SFML)
+    pelmora_sfml_source_dir("${PELMORA_SFML_SOURCE}" FETCHCONTENT_SOURCE_DIR_SFML)
+  endif()
   include(FetchContent)
   FetchContent_Declare(SFML
     GIT_REPOSITORY https://github.com/SFML/SFML.git
@@ -35,22 +83,26 @@ else()
     if(CMAKE_CROSSCOMPILING)
       list(APPEND CMAKE_FIND_ROOT_PATH ${sfml_SOURCE_DIR}/extlibs)
     endif()
+    # The library's warnings are its authors' business: warnings as errors (the dev preset) is for our code.
+    set(CMAKE_COMPILE_WARNING_AS_ERROR OFF)
     # Out of "all" and out of our install: only what the programs link is built, and SFML installs nothing.
     add_subdirectory(${sfml_SOURCE_DIR} ${sfml_BINARY_DIR} EXCLUDE_FROM_ALL)
+    unset(CMAKE_COMPILE_WARNING_AS_ERROR)
   endif()
   set(SFML_VERSION 2.6.2)
   set(PELMORA_SFML_BUILT_HERE ON)
   if(FETCHCONTENT_SOURCE_DIR_SFML)
-    set(PELMORA_SFML_ORIGIN "source at ${FETCHCONTENT_SOURCE_DIR_SFML}, built here, static")
+    set(sfml_origin "source at ${FETCHCONTENT_SOURCE_DIR_SFML}, built here, static")
   else()
-    set(PELMORA_SFML_ORIGIN "source fetched at tag 2.6.2, built here, static")
+    set(sfml_origin "source fetched at tag 2.6.2, built here, static")
   endif()
 endif()
 
+set(sfml_note "")
 if(SFML_VERSION VERSION_LESS 2.6)
-  set(PELMORA_SFML_NOTE "; Pelmora targets 2.6+, and ${SFML_VERSION} has every call it uses")
+  set(sfml_note "; Pelmora targets 2.6+, and ${SFML_VERSION} has every call it uses")
 endif()
-message(STATUS "SFML ${SFML_VERSION} from ${PELMORA_SFML_ORIGIN}${PELMORA_SFML_NOTE}")
+message(STATUS "SFML ${SFML_VERSION} from ${sfml_origin}${sfml_note}")
 # Short, for the test scripts' summaries.
 if(PELMORA_SFML_BUILT_HERE)
   set(PELMORA_SFML_DESCRIPTION "SFML ${SFML_VERSION} (source, static)" CACHE INTERNAL "")

@@ -1,14 +1,37 @@
-# common.sh -- set-up shared by the project's scripts: packages from apt, and a private virtual X server.
-# Sourced, not run.
+# common.sh -- the set-up every script under scripts/ shares: its options, packages from apt, the choice of SFML,
+# the build folders (CMakePresets.json says how each is made), a private virtual X server and a Wine prefix.
+# Sourced, not run; sourcing it does nothing but define.
 # shellcheck shell=bash
 # shellcheck disable=SC2034 # the package lists and sfml_path are read by the scripts that source this file
 
+# ---- Options ----
+# Each script defines usage() and loops over its arguments; these two answer for all of them.
+
+# Refuses an argument the script does not know, in one line, with the exit status of a usage error.
+bad_argument() {
+  echo "scripts/${0##*/}: unknown argument '$1' (see scripts/${0##*/} --help)" >&2
+  exit 2
+}
+
+# The environment names every building script reads, for usage().
+sfml_help() {
+  cat <<'EOF'
+  PELMORA_SFML_FROM_SOURCE=1  build on SFML 2.6.2 from source even where the system has SFML 2
+                              (default: the system's SFML 2 where apt offers it, else from source)
+  PELMORA_SFML_SOURCE=PATH    an offline copy of SFML 2.6.2's source for the source path: its folder or
+                              a .tar.gz of it (default: none; CMake fetches the source with git)
+EOF
+}
+
+# ---- Packages ----
 # What building the game needs.
 build_packages="g++ cmake make pkg-config libsfml-dev fonts-liberation2"
 # What a private X server with software OpenGL and the X11 test driver need.
 x_packages="xvfb libgl1-mesa-dri libx11-dev libxtst-dev"
-# What the test suite needs on top of both.
-test_packages="libgtest-dev libbenchmark-dev dpkg-dev desktop-file-utils librsvg2-bin man-db shellcheck"
+# What configuring with the tests on needs: all that the quick loop asks for on top of the two above.
+quick_packages="libgtest-dev libbenchmark-dev"
+# What the whole test suite needs on top of those.
+test_packages="$quick_packages dpkg-dev desktop-file-utils librsvg2-bin man-db shellcheck"
 # What the package tests need: Debian's checker, the software-centre validator, a differ for two builds.
 test_packages="$test_packages lintian appstream diffoscope-minimal git"
 
@@ -16,10 +39,13 @@ test_packages="$test_packages lintian appstream diffoscope-minimal git"
 # window and system only).
 sfml_source_packages="libx11-dev libxrandr-dev libxcursor-dev libudev-dev libfreetype-dev libgl-dev"
 
+# What the Windows builds need: the MinGW-w64 cross compiler and Wine.
+windows_packages="g++-mingw-w64-x86-64-posix wine wine64"
+
 # Installs whichever of the given Debian packages are missing: with apt-get when root,
-# otherwise prints the one command that would and fails.
+# otherwise prints the one command that would and fails. Waits for another apt or dpkg to finish.
 ensure_packages() {
-  local missing=() pkg
+  local missing=() pkg apt=(apt-get -o DPkg::Lock::Timeout=600 -y --no-install-recommends)
   for pkg in "$@"; do
     dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null | grep -qx installed || missing+=("$pkg")
   done
@@ -31,12 +57,106 @@ ensure_packages() {
   fi
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  if ! apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null; then
-    apt-get update >/dev/null
-    apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null
+  if ! "${apt[@]}" install "${missing[@]}" >/dev/null 2>&1; then
+    # Perhaps the package lists are stale; a failure from here on shows apt's own words.
+    quietly apt-get -o DPkg::Lock::Timeout=600 update
+    quietly "${apt[@]}" install "${missing[@]}"
   fi
 }
 
+# ---- Which SFML: the system's SFML 2, or SFML 2.6.2 built from source ----
+
+# True when apt has, or offers, SFML 2 (Debian 12 and Ubuntu: 2.5.1; newer releases may offer only SFML 3).
+apt_offers_sfml2() {
+  local version
+  version=$(dpkg-query -W -f='${Version}' libsfml-dev 2>/dev/null) || version=""
+  if [ -z "$version" ]; then
+    version=$(apt-cache policy libsfml-dev 2>/dev/null | sed -n 's/^ *Candidate: *//p')
+  fi
+  case "$version" in
+    2.* | [0-9]:2.*) return 0 ;;
+    *) return 1 ;;
+  esac
+}
+
+# Chooses the SFML for this machine and installs what building on it needs, on top of the given packages:
+# sets sfml_path to "system", "source" or (without apt) "any", and sfml_args to the CMake arguments that select
+# it. Without apt it prints what the build needs, in one line, and goes on if the tools are there. The offline
+# copy of SFML's source (PELMORA_SFML_SOURCE) reaches CMake through the presets.
+sfml_path=""
+sfml_args=()
+ensure_build_packages() {
+  if ! command -v apt-get >/dev/null || ! command -v dpkg-query >/dev/null; then
+    # No way to tell whether SFML 2 is installed: CMake looks for it and builds from source if it finds none.
+    sfml_path=any
+    sfml_args=()
+    if [ "${PELMORA_SFML_FROM_SOURCE:-}" = 1 ]; then
+      sfml_path=source
+      sfml_args=(-DPELMORA_SFML_FROM_SOURCE=ON)
+    fi
+    echo "No apt-get here: the build needs a C++17 compiler, CMake 3.25+, pkg-config, SFML 2 (2.5.1+) or SFML's build" \
+      "dependencies (X11, Xrandr, Xcursor, udev, FreeType, OpenGL headers; git and a network, or PELMORA_SFML_SOURCE)" \
+      "and a TrueType font (Liberation Sans)${1:+; and what Debian calls $*}"
+    local tool
+    for tool in cmake c++; do
+      command -v "$tool" >/dev/null || { echo "$tool is missing" >&2; return 1; }
+    done
+    return 0
+  fi
+  if [ "${PELMORA_SFML_FROM_SOURCE:-}" != 1 ] && apt_offers_sfml2; then
+    sfml_path=system
+    sfml_args=(-DPELMORA_SFML_FROM_SOURCE=OFF)
+    # shellcheck disable=SC2086
+    ensure_packages $build_packages "$@"
+  else
+    sfml_path=source
+    sfml_args=(-DPELMORA_SFML_FROM_SOURCE=ON)
+    # shellcheck disable=SC2086,SC2046
+    ensure_packages ${build_packages/libsfml-dev/} $sfml_source_packages $(source_fetch_packages) "$@"
+  fi
+}
+
+# git, when SFML's source must be fetched because no offline copy is at hand.
+source_fetch_packages() {
+  [ -n "${PELMORA_SFML_SOURCE:-}" ] || echo git
+}
+
+# ---- Building ----
+# The folders: build (release), build-sanitize (asan), build-sfml-source, build-memcheck, build-win64; each
+# configured from the preset of that name in CMakePresets.json, which says how it is made.
+build_jobs=$(nproc)
+
+# Runs a command with its output held back, and shows that output if the command fails.
+quietly() {
+  local log status=0
+  log=$(mktemp)
+  "$@" >"$log" 2>&1 || status=$?
+  if [ "$status" -ne 0 ]; then
+    cat "$log" >&2
+    echo "Failed (exit $status): $*" >&2
+  fi
+  rm -f "$log"
+  return "$status"
+}
+
+# configure_tree DIR PRESET [CMAKE_ARGS...]: configures DIR from the preset, quietly unless it fails.
+configure_tree() {
+  local dir=$1 preset=$2
+  shift 2
+  quietly cmake --preset "$preset" -B "$dir" "$@"
+}
+
+# build_targets DIR [TARGET...]: builds the targets and what `cmake --install` copies, so that an install works
+# after any script's build.
+build_targets() {
+  local dir=$1
+  shift
+  local targets=(--target installables)
+  [ $# -eq 0 ] || targets+=("$@")
+  cmake --build "$dir" -j"$build_jobs" "${targets[@]}"
+}
+
+# ---- A private virtual X server ----
 # Starts a private Xvfb on a display it picks itself, waits until it accepts clients (Xvfb writes
 # the display number only then) and exports DISPLAY. stop_xvfb ends it.
 xvfb_pid=""
@@ -68,101 +188,7 @@ stop_xvfb() {
   fi
 }
 
-# ---- Which SFML: the system's SFML 2, or SFML 2.6.2 built from source ----
-# PELMORA_SFML_SOURCE=<folder or .tar.gz>  an offline copy of SFML 2.6.2's source; without it, the source path
-#                                          fetches it with git at configure time.
-# PELMORA_SFML_FROM_SOURCE=1               the source path even where the system has SFML 2.
-
-# True when apt has, or offers, SFML 2 (Debian 12 and Ubuntu: 2.5.1; newer releases may offer only SFML 3).
-apt_offers_sfml2() {
-  local version
-  version=$(dpkg-query -W -f='${Version}' libsfml-dev 2>/dev/null) || version=""
-  if [ -z "$version" ]; then
-    version=$(apt-cache policy libsfml-dev 2>/dev/null | sed -n 's/^ *Candidate: *//p')
-  fi
-  case "$version" in
-    2.* | [0-9]:2.*) return 0 ;;
-    *) return 1 ;;
-  esac
-}
-
-# Sets sfml_path to "system", "source" or (without apt) "any" for this machine and installs what that path needs
-# on top of the given packages. Without apt it prints what the build needs, in one line, and goes on if the tools
-# are there.
-ensure_build_packages() {
-  if ! command -v apt-get >/dev/null || ! command -v dpkg-query >/dev/null; then
-    # No way to tell whether SFML 2 is installed: CMake looks for it and builds from source if it finds none.
-    sfml_path=any
-    [ "${PELMORA_SFML_FROM_SOURCE:-}" != 1 ] || sfml_path=source
-    echo "No apt-get here: the build needs a C++17 compiler, CMake 3.16+, pkg-config, SFML 2 (2.5.1+) or SFML's build" \
-      "dependencies (X11, Xrandr, Xcursor, udev, FreeType, OpenGL headers; git and a network, or PELMORA_SFML_SOURCE)" \
-      "and a TrueType font (Liberation Sans)${1:+; and what Debian calls $*}"
-    local tool
-    for tool in cmake c++; do
-      command -v "$tool" >/dev/null || { echo "$tool is missing" >&2; return 1; }
-    done
-    return 0
-  fi
-  if [ "${PELMORA_SFML_FROM_SOURCE:-}" != 1 ] && apt_offers_sfml2; then
-    sfml_path=system
-    # shellcheck disable=SC2086
-    ensure_packages $build_packages "$@"
-  else
-    sfml_path=source
-    local extra=""
-    [ -n "${PELMORA_SFML_SOURCE:-}" ] || extra=git
-    # shellcheck disable=SC2086
-    ensure_packages ${build_packages/libsfml-dev/} $sfml_source_packages $extra "$@"
-  fi
-}
-
-# Prints the folder holding SFML's source from PELMORA_SFML_SOURCE: the folder itself, or a tarball unpacked
-# once under BUILD_DIR (again only when the tarball changes). Prints nothing without PELMORA_SFML_SOURCE.
-sfml_source_dir() {
-  local build=$1 source=${PELMORA_SFML_SOURCE:-} into stamp top
-  [ -n "$source" ] || return 0
-  if [ -d "$source" ]; then
-    (cd "$source" && pwd)
-    return 0
-  fi
-  if [ ! -f "$source" ]; then
-    echo "PELMORA_SFML_SOURCE=$source: no such folder or file" >&2
-    return 1
-  fi
-  into="$build/_sfml-source"
-  stamp="$(cd "$(dirname "$source")" && pwd)/$(basename "$source") $(stat -c '%s %Y' "$source")"
-  if [ "$(cat "$into/.unpacked" 2>/dev/null)" != "$stamp" ]; then
-    rm -rf "$into"
-    mkdir -p "$into"
-    tar -xzf "$source" -C "$into"
-    echo "$stamp" >"$into/.unpacked"
-  fi
-  # The tarball holds one folder, SFML-2.6.2/.
-  top=$(dirname "$(find "$into" -maxdepth 2 -name CMakeLists.txt -print -quit)")
-  (cd "$top" && pwd)
-}
-
-# Sets sfml_args to the CMake arguments that select the SFML build: the source switch off for the system's, on
-# for the source path, none where CMake is left to choose; and the offline copy of the source, if any. BUILD_DIR
-# is where a tarball is unpacked.
-sfml_args=()
-set_sfml_args() {
-  local path=$1 build=$2 dir
-  sfml_args=()
-  case "$path" in
-    system)
-      sfml_args=(-DPELMORA_SFML_FROM_SOURCE=OFF)
-      return 0
-      ;;
-    source) sfml_args=(-DPELMORA_SFML_FROM_SOURCE=ON) ;;
-  esac
-  dir=$(sfml_source_dir "$build") || return 1
-  [ -z "$dir" ] || sfml_args+=("-DFETCHCONTENT_SOURCE_DIR_SFML=$dir")
-}
-
-# What the Windows leg of the tests needs: the MinGW-w64 cross compiler and Wine.
-windows_packages="g++-mingw-w64-x86-64-posix wine wine64"
-
+# ---- Wine ----
 # A throwaway Wine prefix for this run with its server kept up for the whole run, so each program started
 # under Wine does not pay for starting one; stop_wine ends the server and removes the prefix.
 start_wine() {

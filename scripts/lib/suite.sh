@@ -5,12 +5,12 @@
 suite_summary=$(mktemp)
 suite_jobs=${suite_jobs:-$(nproc)}
 
-# build_tree DIR CMAKE_ARGS...: configures DIR with the tests on and builds it.
+# build_tree DIR PRESET CMAKE_ARGS...: configures DIR from the preset with the tests on and builds it.
 # Records how long it took for print_summary.
 build_tree() {
-  local dir=$1 start=$SECONDS
-  shift
-  cmake -S . -B "$dir" -DPELMORA_TESTS=ON "$@" >/dev/null
+  local dir=$1 preset=$2 start=$SECONDS
+  shift 2
+  configure_tree "$dir" "$preset" -DPELMORA_TESTS=ON "$@"
   cmake --build "$dir" -j"$suite_jobs"
   echo "$dir: configured and built on $(tree_sfml "$dir") in $((SECONDS - start)) s" >>"$suite_summary"
 }

@@ -7,6 +7,7 @@
 #   launch         unpacked into a temporary root, its launchers run from an unrelated folder under X
 #   no-display     without DISPLAY the launchers say why in one line and exit 1, leaving no core
 #   system-install installed for real with apt, /usr/games/pelmora plays, and removing it leaves nothing
+#                  (only with PELMORA_SYSTEM_TESTS=1: it changes the machine it runs on)
 #   reproducible   two builds of the sources in two other folders, one after the other, make the same bytes
 #   install        a plain `cmake --install` carries a copy of the staged font, not a link
 # Settings come from the environment (tests/package/CMakeLists.txt). Exit 77 means skipped.
@@ -339,6 +340,9 @@ purge_package() {
 }
 
 system_install() {
+  # It installs and purges a package on the machine it runs on: wanted in CI, a surprise on a workstation.
+  [ "${PELMORA_SYSTEM_TESTS:-}" = 1 ] ||
+    skip "installs and removes the package on this machine; run it with PELMORA_SYSTEM_TESTS=1 (.ci/run sets it)"
   no_package
   [ "$(id -u)" -eq 0 ] || skip "installing the package for real needs root"
   need apt-get
