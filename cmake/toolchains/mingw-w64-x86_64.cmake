@@ -1,8 +1,7 @@
 # mingw-w64-x86_64.cmake -- cross-building the Windows programs (64-bit) on Debian with MinGW-w64.
 #
-#   cmake -S . -B build-win64 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake \
-#         -DFETCHCONTENT_SOURCE_DIR_SFML=/path/to/SFML-2.6.2
-#   cmake --build build-win64
+#   cmake --preset win64          (PELMORA_SFML_SOURCE=/path/to/SFML-2.6.2.tar.gz for an offline copy)
+#   cmake --build --preset win64
 #
 # Needs g++-mingw-w64-x86-64-posix. The system's SFML is Linux's and out of reach here, so SFML 2.6.2 is
 # built from source, statically; so are the C++ runtime and winpthread, leaving .exe files that need only
