@@ -10,8 +10,8 @@ suite_jobs=${suite_jobs:-$(nproc)}
 build_tree() {
   local dir=$1 preset=$2 start=$SECONDS
   shift 2
-  configure_tree "$dir" "$preset" -DPELMORA_TESTS=ON "$@"
-  cmake --build "$dir" -j"$suite_jobs"
+  configure_tree "$dir" "$preset" -DPELMORA_TESTS=ON "$@" || return 1
+  cmake --build "$dir" -j"$suite_jobs" || return 1
   echo "$dir: configured and built on $(tree_sfml "$dir") in $((SECONDS - start)) s" >>"$suite_summary"
 }
 
