@@ -348,6 +348,14 @@ void Driver::ReleaseHeldKeys()
         ReleaseKey(keysym);
 }
 
+void Driver::SetAutoRepeat(bool on)
+{
+    XKeyboardControl control = {};
+    control.auto_repeat_mode = on ? AutoRepeatModeOn : AutoRepeatModeOff;
+    XChangeKeyboardControl(display, KBAutoRepeatMode, &control);
+    Check("XChangeKeyboardControl");
+}
+
 void Driver::MovePointer(WindowId window, int x, int y)
 {
     int rootX = 0, rootY = 0;
