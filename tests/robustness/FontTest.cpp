@@ -42,6 +42,8 @@ struct Hostile {
     const char* reason = nullptr;
     // How long the game may take to give up, once its window shows, before it counts as hung.
     std::chrono::milliseconds bound = e2e::exitTimeout;
+    // Why the Windows build can't meet this kind of file, if it can't.
+    const char* notOnWindows = nullptr;
 };
 
 void PrintTo(const Hostile& row, std::ostream* out)
@@ -116,12 +118,18 @@ const Hostile hostileFonts[] = {
     // Opening a FIFO for reading waits for a writer; none ever comes.
     {"a_fifo",
      [](const fs::path& dir) { ASSERT_EQ(0, mkfifo((dir / "arial.ttf").c_str(), 0644)) << std::strerror(errno); },
-     false, "(a FIFO, not a regular file)", refusedAtOnce},
+     false, "(a FIFO, not a regular file)", refusedAtOnce,
+     "Windows has no FIFO files (its named pipes live apart from the file system, under \\\\.\\pipe\\), and Wine "
+     "shows this one to a Windows program as a regular file, whose reading waits for a writer"},
     {"a_socket", [](const fs::path& dir) { MakeSocketFile(dir / "arial.ttf"); }, false,
-     "(a socket, not a regular file)", refusedAtOnce},
+     "(a socket, not a regular file)", refusedAtOnce,
+     "Wine shows a Unix socket file to a Windows program as a regular file that cannot be opened for reading like "
+     "one: Windows' own file system has no such file to find in a game's folder"},
     // Endless zeros.
     {"a_symlink_to_dev_zero", [](const fs::path& dir) { fs::create_symlink("/dev/zero", dir / "arial.ttf"); }, false,
-     "(a character device, not a regular file)", refusedAtOnce},
+     "(a character device, not a regular file)", refusedAtOnce,
+     "Windows has no device files in its file system, and Wine shows /dev/zero to a Windows program as a regular "
+     "file without end"},
 };
 
 class HostileFont : public CountedTest, public ::testing::WithParamInterface<Hostile> {
@@ -130,10 +138,14 @@ class HostileFont : public CountedTest, public ::testing::WithParamInterface<Hos
 TEST_P(HostileFont, EndsWith255BeforeAnyFrame)
 {
     const Hostile& row = GetParam();
+    if (row.notOnWindows && e2e::WindowsPrograms())
+        GTEST_SKIP() << row.notOnWindows;
     std::vector<std::string> arguments;
     if (row.asNobody) {
         if (geteuid() != 0)
             GTEST_SKIP() << "only root can run the game as nobody; run the tests as root for this row";
+        if (!e2e::Launcher().empty())
+            GTEST_SKIP() << "Wine runs programs only for the user who owns its prefix, and the suite's is root's";
         const passwd* nobody = getpwnam("nobody");
         ASSERT_TRUE(nobody) << "no user nobody";
         // nobody must reach the folder and write its output, but not read the font.
@@ -151,9 +163,12 @@ TEST_P(HostileFont, EndsWith255BeforeAnyFrame)
         std::vector<std::unique_ptr<ScopedEnv>> environment;
         for (const auto& [name, value] : CounterEnvironment(FrameLog(), {}))
             environment.push_back(std::make_unique<ScopedEnv>(name, value));
-        process = std::make_unique<xdriver::Process>(program.path, arguments, Dir().string(),
-                                                     (Dir() / "stdout.txt").string(),
-                                                     (Dir() / "stderr.txt").string());
+        if (row.asNobody)
+            process = std::make_unique<xdriver::Process>(program.path, arguments, Dir().string(),
+                                                         (Dir() / "stdout.txt").string(),
+                                                         (Dir() / "stderr.txt").string());
+        else
+            process = e2e::Launch(program.path, {}, Dir());
     }
     // No close request: the game must end on its own. Its window comes first and takes what it takes on a busy
     // machine; the bound runs from there. A new window maps on top of the others with its title, if any; one
