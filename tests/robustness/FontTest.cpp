@@ -123,8 +123,8 @@ const Hostile hostileFonts[] = {
      "shows this one to a Windows program as a regular file, whose reading waits for a writer"},
     {"a_socket", [](const fs::path& dir) { MakeSocketFile(dir / "arial.ttf"); }, false,
      "(a socket, not a regular file)", refusedAtOnce,
-     "Wine shows a Unix socket file to a Windows program as a regular file that cannot be opened for reading like "
-     "one: Windows' own file system has no such file to find in a game's folder"},
+     "Windows' file systems have no socket files, and Wine shows this one to a Windows program as a regular file, "
+     "which the game cannot tell from a font"},
     // Endless zeros.
     {"a_symlink_to_dev_zero", [](const fs::path& dir) { fs::create_symlink("/dev/zero", dir / "arial.ttf"); }, false,
      "(a character device, not a regular file)", refusedAtOnce,
@@ -145,7 +145,8 @@ TEST_P(HostileFont, EndsWith255BeforeAnyFrame)
         if (geteuid() != 0)
             GTEST_SKIP() << "only root can run the game as nobody; run the tests as root for this row";
         if (!e2e::Launcher().empty())
-            GTEST_SKIP() << "Wine runs programs only for the user who owns its prefix, and the suite's is root's";
+            GTEST_SKIP() << "Wine runs a program only for the user who owns its prefix: this row would need a "
+                            "second prefix, with its own wineserver and desktop, for nobody";
         const passwd* nobody = getpwnam("nobody");
         ASSERT_TRUE(nobody) << "no user nobody";
         // nobody must reach the folder and write its output, but not read the font.
