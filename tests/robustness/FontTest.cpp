@@ -132,6 +132,61 @@ const Hostile hostileFonts[] = {
      "file without end"},
 };
 
+// Wine runs a program only for the user who owns its prefix. For a Windows program run as nobody, nobody gets a
+// prefix of its own in the test's folder and a wineserver kept up in it until the test ends.
+class NobodysWine {
+public:
+    NobodysWine(const fs::path& home, const passwd& nobody) : home(home)
+    {
+        prefix = {"--reuid=" + std::to_string(nobody.pw_uid), "--regid=" + std::to_string(nobody.pw_gid),
+                  "--clear-groups", "env", "HOME=" + home.string(), "WINEPREFIX=" + (home / "prefix").string()};
+        for (const fs::path& folder : {home, home / "prefix"}) {
+            fs::create_directory(folder);
+            if (chown(folder.c_str(), nobody.pw_uid, nobody.pw_gid) != 0)
+                throw std::runtime_error("chown " + folder.string() + ": " + std::strerror(errno));
+        }
+        Run("wineserver", {"-p"});
+        // Setting up a new prefix takes some seconds, more on a busy machine.
+        Run("wineboot", {"-i"}, 300s);
+    }
+    ~NobodysWine()
+    {
+        try {
+            Run("wineserver", {"-k"});
+        } catch (const std::exception&) {
+        }
+    }
+    NobodysWine(const NobodysWine&) = delete;
+    NobodysWine& operator=(const NobodysWine&) = delete;
+
+    // setpriv's arguments that run the program through the launcher as nobody, in nobody's prefix.
+    std::vector<std::string> Arguments(const std::string& program) const
+    {
+        std::vector<std::string> words = prefix;
+        words.push_back(e2e::Launcher());
+        words.push_back(program);
+        return words;
+    }
+
+private:
+    // A Wine tool beside the launcher, run as nobody in nobody's prefix; throws unless it ends with 0.
+    void Run(const std::string& tool, const std::vector<std::string>& arguments,
+             std::chrono::milliseconds timeout = 60s) const
+    {
+        std::vector<std::string> words = prefix;
+        words.push_back((fs::path(e2e::Launcher()).parent_path() / tool).string());
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        xdriver::Process run("/usr/bin/setpriv", words, home.string(), (home / (tool + ".out")).string(),
+                             (home / (tool + ".err")).string());
+        const xdriver::ExitStatus status = run.Wait(timeout);
+        if (status.code != 0)
+            throw std::runtime_error(tool + " as nobody: " + xdriver::Describe(status, timeout));
+    }
+
+    fs::path home;
+    std::vector<std::string> prefix;
+};
+
 class HostileFont : public CountedTest, public ::testing::WithParamInterface<Hostile> {
 };
 
@@ -141,18 +196,21 @@ TEST_P(HostileFont, EndsWith255BeforeAnyFrame)
     if (row.notOnWindows && e2e::WindowsPrograms())
         GTEST_SKIP() << row.notOnWindows;
     std::vector<std::string> arguments;
+    std::unique_ptr<NobodysWine> wine;
     if (row.asNobody) {
         if (geteuid() != 0)
             GTEST_SKIP() << "only root can run the game as nobody; run the tests as root for this row";
-        if (!e2e::Launcher().empty())
-            GTEST_SKIP() << "Wine runs a program only for the user who owns its prefix: this row would need a "
-                            "second prefix, with its own wineserver and desktop, for nobody";
         const passwd* nobody = getpwnam("nobody");
         ASSERT_TRUE(nobody) << "no user nobody";
         // nobody must reach the folder and write its output, but not read the font.
         fs::permissions(Dir(), fs::perms::all);
-        arguments = {"--reuid=" + std::to_string(nobody->pw_uid), "--regid=" + std::to_string(nobody->pw_gid),
-                     "--clear-groups", e2e::game.path};
+        if (e2e::Launcher().empty()) {
+            arguments = {"--reuid=" + std::to_string(nobody->pw_uid), "--regid=" + std::to_string(nobody->pw_gid),
+                         "--clear-groups", e2e::game.path};
+        } else {
+            wine = std::make_unique<NobodysWine>(Dir() / "nobody", *nobody);
+            arguments = wine->Arguments(e2e::game.path);
+        }
     }
     row.make(Dir());
     if (HasFatalFailure())
