@@ -199,6 +199,19 @@ start_wine() {
   export WINEPREFIX
   wineserver -p
   wineboot -i >/dev/null 2>&1
+  keep_wine_desktop
+}
+
+# Wine's desktop process runs while some program uses it and ends a few seconds after the last one goes. A program
+# under test that finds none starts it, passing on what the test preloaded into it (the frame counter), and then ends
+# with an X error instead of its own status. A small Notepad in the screen's far corner keeps the desktop up for
+# the whole run (its window's title: "Untitled - Notepad"). stop_wine ends it with the rest.
+keep_wine_desktop() {
+  printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Microsoft\\Notepad]\r\n%s\r\n%s\r\n%s\r\n%s\r\n' \
+    '"iWindowPosX"=dword:000006a4' '"iWindowPosY"=dword:00000514' '"iWindowPosDX"=dword:00000078' \
+    '"iWindowPosDY"=dword:00000050' >"$WINEPREFIX/notepad.reg"
+  wine regedit /S "$WINEPREFIX/notepad.reg" >/dev/null 2>&1 || true
+  wine notepad >/dev/null 2>&1 &
 }
 
 stop_wine() {

@@ -19,6 +19,12 @@ std::string Launcher()
     return FromEnvironment("PELMORA_LAUNCHER", "");
 }
 
+bool WindowsPrograms()
+{
+    const std::string path = game.path;
+    return path.size() > 4 && path.compare(path.size() - 4, 4, ".exe") == 0;
+}
+
 std::unique_ptr<xdriver::Process> Launch(const std::string& program, const std::vector<std::string>& arguments,
                                          const std::filesystem::path& workingDirectory)
 {

@@ -39,6 +39,8 @@ struct Program {
 std::string Launcher();
 // The value of an environment variable, or fallback when it is unset or empty.
 std::string FromEnvironment(const char* name, const std::string& fallback);
+// The programs under test are the Windows build (run by the launcher).
+bool WindowsPrograms();
 // Starts program with arguments in workingDirectory (through the launcher, if there is one), its output
 // going to stdout.txt and stderr.txt there.
 std::unique_ptr<xdriver::Process> Launch(const std::string& program, const std::vector<std::string>& arguments,

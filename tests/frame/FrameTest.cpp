@@ -15,7 +15,9 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <set>
+#include <type_traits>
 
 // GLX's own declaration, without its headers and their macros: the X connection of the current GL context.
 extern "C" struct _XDisplay* glXGetCurrentDisplay();
@@ -170,11 +172,63 @@ protected:
 
 }  // namespace
 
-TEST(Settings, DerivedStartPositions)
+// One setting and the value the game's design gives it, typed in here rather than read from the game: a test that
+// takes its expected value from the game's own constant can't catch a wrong one.
+struct Setting {
+    const char* name;
+    double value;
+    double designed;
+};
+
+template <typename T>
+Setting Int(const char* name, const T& value, int designed)
 {
-    EXPECT_EQ(350, playerStartXpos);
-    EXPECT_EQ(700, playerStartYpos);
-    EXPECT_EQ(375, enemyStartXpos);
+    static_assert(std::is_same_v<T, int>, "an int setting");
+    return {name, static_cast<double>(value), static_cast<double>(designed)};
+}
+
+template <typename T>
+Setting Float(const char* name, const T& value, double designed)
+{
+    static_assert(std::is_same_v<T, float>, "a float setting");
+    // As the design has it: the float nearest the number written.
+    return {name, static_cast<double>(value), static_cast<double>(static_cast<float>(designed))};
+}
+
+TEST(Settings, EveryValueAsDesigned)
+{
+    EXPECT_EQ("Pelmora", gameName);
+    const Setting settings[] = {
+        Int("totalEnemiesToSpawn", totalEnemiesToSpawn, 100),
+        Int("totalPointsNeeded", totalPointsNeeded, 80),
+        Int("maxFrameRate", maxFrameRate, 60),
+        Int("screenWidth", screenWidth, 800),
+        Int("screenHeight", screenHeight, 800),
+        Float("playerSpeed", playerSpeed, 700.0),
+        Float("playerMass", playerMass, 75.0),
+        Float("playerElasticity", playerElasticity, 0.2),
+        Int("playerSize", playerSize, 50),
+        Int("maxPlayerSpeedX", maxPlayerSpeedX, 10),
+        Int("maxPlayerSpeedY", maxPlayerSpeedY, 0),
+        Int("minEnemySpeed", minEnemySpeed, 200),
+        Int("maxEnemySpeed", maxEnemySpeed, 800),
+        Int("maxEnemySpeedX", maxEnemySpeedX, 8),
+        Int("maxEnemySpeedY", maxEnemySpeedY, 10),
+        Int("minEnemyMass", minEnemyMass, 20),
+        Int("maxEnemyMass", maxEnemyMass, 150),
+        Int("minEnemyElasticity", minEnemyElasticity, 0),
+        Int("maxEnemyElasticity", maxEnemyElasticity, 10),
+        Int("enemySize", enemySize, 25),
+        Int("enemyStartYpos", enemyStartYpos, -500),
+        Int("standardFontSize", standardFontSize, 50),
+        Int("minFramesBetweenEnemies", minFramesBetweenEnemies, 20),
+        // Derived before main: 800 / 2 - 50, 800 - 50 * 2, 800 / 2 - 25.
+        Int("playerStartXpos", playerStartXpos, 350),
+        Int("playerStartYpos", playerStartYpos, 700),
+        Int("enemyStartXpos", enemyStartXpos, 375),
+    };
+    for (const Setting& setting : settings)
+        EXPECT_EQ(setting.designed, setting.value) << setting.name;
 }
 
 TEST(Settings, StartPositionsTruncateTowardZero)
@@ -382,6 +436,91 @@ TEST_F(GameFrames, CatchingRules)
             EXPECT_EQ(0, player->points);
         }
     }
+}
+
+// The player moves before the enemies are tested against it, and is drawn under them: an enemy is caught by where
+// the player stands after this frame's move, not where it stood before. The player starts the frame centred at
+// (400, 750), coasting with no key at a velocity the body keeps (0.016 x 0 is added, and 10 is the limit itself):
+// 350 + 10 = 360, centre 410; or 350 - 10 = 340, centre 390. The enemy falls 10 to a centre at (x, 750). Radii 50
+// and 25: caught when |x - player's centre x| - 25 <= 50.
+TEST_F(GameFrames, EnemiesAreCaughtWhereThePlayerHasJustMoved)
+{
+    struct Case {
+        const char* what;
+        float velocity;
+        int enemyCenterX;
+        bool caught;
+    };
+    const Case cases[] = {
+        {"standing still: 476 - 400 - 25 = 51", 0, 476, false},
+        {"moving right: 476 - 410 - 25 = 41 (before its move: 51)", 10, 476, true},
+        {"moving left: 475 - 390 - 25 = 60 (before its move: 50)", -10, 475, false},
+    };
+    ShowWindow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetGameState();
+        player.reset(CreatePlayer());
+        PlayerAtRest();
+        player->rigidbody->velocity.x = c.velocity;
+        const Enemy* placed = &PlaceEnemy(static_cast<float>(c.enemyCenterX - 25), 750 - 25 - 10);
+        Frame();
+        ASSERT_EQ(400 + static_cast<int>(c.velocity), player->centerX);
+        // A caught enemy is counted without a point and gone by the end of the frame; the one released in this
+        // frame is still far above.
+        EXPECT_EQ(c.caught ? 1 : 0, totalEnemiesPassed);
+        EXPECT_EQ(0, player->points);
+        ASSERT_EQ(c.caught ? 1u : 2u, enemyList.size());
+        if (c.caught) {
+            // Where the two overlap, at x 451 to 459 on the row of their centres, the enemy lies on top.
+            EXPECT_EQ(xdriver::red, x.Capture(handle).At(455, 750));
+        } else {
+            ASSERT_EQ(placed, enemyList.front().get());
+            EXPECT_EQ(c.enemyCenterX, placed->centerX);
+            EXPECT_EQ(750, placed->centerY);
+            EXPECT_FALSE(placed->hitPlayer);
+        }
+    }
+}
+
+// With the server's autorepeat off, a held arrow key gives the game one press: the record keeps it, so the push
+// goes on in every frame from the one that polls the press until another event comes. From rest, each frame adds
+// 0.016 x (700 / 75) to the player's velocity while it is below the limit of 10; the body's worked values are
+// 0.149333328 after one push, 0.298666656 after two, 9.85599899 after 66, and the 67th reaches 10.005332, set back
+// to 10. Released before frame 68, the player coasts at 10.
+TEST_F(GameFrames, AKeyHeldWithoutRepeatsPushesInEveryFrameUntilTheNextEvent)
+{
+    const std::map<int, float> worked = {{1, 0.149333328f}, {2, 0.298666656f}, {66, 9.85599899f}, {67, 10.0f}};
+    ShowWindow();
+    x.Focus(handle);
+    x.SetAutoRepeat(false);
+    Deliver();
+    PollEvents(window, event);
+    event = sf::Event{};
+
+    x.PressKey("Right");
+    Deliver();
+    float velocity = 0;
+    for (int frame = 1; frame <= 67; ++frame) {
+        SCOPED_TRACE(::testing::Message() << "frame " << frame);
+        const float before = player->posX;
+        Frame();
+        velocity = 0.016f * (700.0f / 75.0f) + velocity;
+        if (velocity > 10)
+            velocity = 10;
+        ASSERT_EQ(1.0f, player->input.x);
+        ASSERT_EQ(velocity, player->rigidbody->velocity.x);
+        if (worked.count(frame) != 0) {
+            EXPECT_EQ(worked.at(frame), player->rigidbody->velocity.x);
+        }
+        ASSERT_GT(player->posX, before);
+    }
+    x.ReleaseKey("Right");
+    Deliver();
+    Frame();
+    EXPECT_EQ(0.0f, player->input.x);
+    EXPECT_EQ(10.0f, player->rigidbody->velocity.x) << "coasting";
+    x.SetAutoRepeat(true);
 }
 
 TEST_F(GameFrames, AnEnemyFallingOutWhileTouchingThePlayerIsCaught)

@@ -59,6 +59,8 @@ std::vector<std::pair<std::string, std::string>> CounterEnvironment(const std::f
 
 void CountedTest::StartCounted(const e2e::Program& program, const std::vector<int>& stopAfter, Pacing pacing)
 {
+    // A new log for the new program: the counter writes its first 0 only into an empty one.
+    std::filesystem::remove(FrameLog());
     std::vector<std::unique_ptr<ScopedEnv>> environment;
     for (const auto& [name, value] : CounterEnvironment(FrameLog(), stopAfter, pacing))
         environment.push_back(std::make_unique<ScopedEnv>(name, value));

@@ -40,14 +40,10 @@ std::vector<std::pair<std::string, std::string>> CounterEnvironment(const std::f
                                                                     const std::vector<int>& stopAfter,
                                                                     Pacing pacing = Pacing::real);
 
+// The counter is preloaded into the process the test starts. A Windows program run by Wine is no exception: Wine
+// runs it in that same process and opens the GL library there, so the counter sees its frames too.
 class CountedTest : public e2e::ProgramTest {
 protected:
-    void SetUp() override
-    {
-        if (!e2e::Launcher().empty())
-            GTEST_SKIP() << "counts frames by preloading a library into a Linux program; "
-                            "not into one started by " << e2e::Launcher();
-    }
     // Starts the program in Dir() with the counter, stopping after each listed frame.
     void StartCounted(const e2e::Program& program, const std::vector<int>& stopAfter = {},
                       Pacing pacing = Pacing::real);

@@ -42,6 +42,8 @@ struct Hostile {
     const char* reason = nullptr;
     // How long the game may take to give up, once its window shows, before it counts as hung.
     std::chrono::milliseconds bound = e2e::exitTimeout;
+    // Why the Windows build can't meet this kind of file, if it can't.
+    const char* notOnWindows = nullptr;
 };
 
 void PrintTo(const Hostile& row, std::ostream* out)
@@ -116,12 +118,73 @@ const Hostile hostileFonts[] = {
     // Opening a FIFO for reading waits for a writer; none ever comes.
     {"a_fifo",
      [](const fs::path& dir) { ASSERT_EQ(0, mkfifo((dir / "arial.ttf").c_str(), 0644)) << std::strerror(errno); },
-     false, "(a FIFO, not a regular file)", refusedAtOnce},
+     false, "(a FIFO, not a regular file)", refusedAtOnce,
+     "Windows has no FIFO files (its named pipes live apart from the file system, under \\\\.\\pipe\\), and Wine "
+     "shows this one to a Windows program as a regular file, whose reading waits for a writer"},
     {"a_socket", [](const fs::path& dir) { MakeSocketFile(dir / "arial.ttf"); }, false,
-     "(a socket, not a regular file)", refusedAtOnce},
+     "(a socket, not a regular file)", refusedAtOnce,
+     "Windows' file systems have no socket files, and Wine shows this one to a Windows program as a regular file, "
+     "which the game cannot tell from a font"},
     // Endless zeros.
     {"a_symlink_to_dev_zero", [](const fs::path& dir) { fs::create_symlink("/dev/zero", dir / "arial.ttf"); }, false,
-     "(a character device, not a regular file)", refusedAtOnce},
+     "(a character device, not a regular file)", refusedAtOnce,
+     "Windows has no device files in its file system, and Wine shows /dev/zero to a Windows program as a regular "
+     "file without end"},
+};
+
+// Wine runs a program only for the user who owns its prefix. For a Windows program run as nobody, nobody gets a
+// prefix of its own in the test's folder and a wineserver kept up in it until the test ends.
+class NobodysWine {
+public:
+    NobodysWine(const fs::path& home, const passwd& nobody) : home(home)
+    {
+        prefix = {"--reuid=" + std::to_string(nobody.pw_uid), "--regid=" + std::to_string(nobody.pw_gid),
+                  "--clear-groups", "env", "HOME=" + home.string(), "WINEPREFIX=" + (home / "prefix").string()};
+        for (const fs::path& folder : {home, home / "prefix"}) {
+            fs::create_directory(folder);
+            if (chown(folder.c_str(), nobody.pw_uid, nobody.pw_gid) != 0)
+                throw std::runtime_error("chown " + folder.string() + ": " + std::strerror(errno));
+        }
+        Run("wineserver", {"-p"});
+        // Setting up a new prefix takes some seconds, more on a busy machine.
+        Run("wineboot", {"-i"}, 300s);
+    }
+    ~NobodysWine()
+    {
+        try {
+            Run("wineserver", {"-k"});
+        } catch (const std::exception&) {
+        }
+    }
+    NobodysWine(const NobodysWine&) = delete;
+    NobodysWine& operator=(const NobodysWine&) = delete;
+
+    // setpriv's arguments that run the program through the launcher as nobody, in nobody's prefix.
+    std::vector<std::string> Arguments(const std::string& program) const
+    {
+        std::vector<std::string> words = prefix;
+        words.push_back(e2e::Launcher());
+        words.push_back(program);
+        return words;
+    }
+
+private:
+    // A Wine tool beside the launcher, run as nobody in nobody's prefix; throws unless it ends with 0.
+    void Run(const std::string& tool, const std::vector<std::string>& arguments,
+             std::chrono::milliseconds timeout = 60s) const
+    {
+        std::vector<std::string> words = prefix;
+        words.push_back((fs::path(e2e::Launcher()).parent_path() / tool).string());
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        xdriver::Process run("/usr/bin/setpriv", words, home.string(), (home / (tool + ".out")).string(),
+                             (home / (tool + ".err")).string());
+        const xdriver::ExitStatus status = run.Wait(timeout);
+        if (status.code != 0)
+            throw std::runtime_error(tool + " as nobody: " + xdriver::Describe(status, timeout));
+    }
+
+    fs::path home;
+    std::vector<std::string> prefix;
 };
 
 class HostileFont : public CountedTest, public ::testing::WithParamInterface<Hostile> {
@@ -130,7 +193,10 @@ class HostileFont : public CountedTest, public ::testing::WithParamInterface<Hos
 TEST_P(HostileFont, EndsWith255BeforeAnyFrame)
 {
     const Hostile& row = GetParam();
+    if (row.notOnWindows && e2e::WindowsPrograms())
+        GTEST_SKIP() << row.notOnWindows;
     std::vector<std::string> arguments;
+    std::unique_ptr<NobodysWine> wine;
     if (row.asNobody) {
         if (geteuid() != 0)
             GTEST_SKIP() << "only root can run the game as nobody; run the tests as root for this row";
@@ -138,8 +204,13 @@ TEST_P(HostileFont, EndsWith255BeforeAnyFrame)
         ASSERT_TRUE(nobody) << "no user nobody";
         // nobody must reach the folder and write its output, but not read the font.
         fs::permissions(Dir(), fs::perms::all);
-        arguments = {"--reuid=" + std::to_string(nobody->pw_uid), "--regid=" + std::to_string(nobody->pw_gid),
-                     "--clear-groups", e2e::game.path};
+        if (e2e::Launcher().empty()) {
+            arguments = {"--reuid=" + std::to_string(nobody->pw_uid), "--regid=" + std::to_string(nobody->pw_gid),
+                         "--clear-groups", e2e::game.path};
+        } else {
+            wine = std::make_unique<NobodysWine>(Dir() / "nobody", *nobody);
+            arguments = wine->Arguments(e2e::game.path);
+        }
     }
     row.make(Dir());
     if (HasFatalFailure())
@@ -151,9 +222,12 @@ TEST_P(HostileFont, EndsWith255BeforeAnyFrame)
         std::vector<std::unique_ptr<ScopedEnv>> environment;
         for (const auto& [name, value] : CounterEnvironment(FrameLog(), {}))
             environment.push_back(std::make_unique<ScopedEnv>(name, value));
-        process = std::make_unique<xdriver::Process>(program.path, arguments, Dir().string(),
-                                                     (Dir() / "stdout.txt").string(),
-                                                     (Dir() / "stderr.txt").string());
+        if (row.asNobody)
+            process = std::make_unique<xdriver::Process>(program.path, arguments, Dir().string(),
+                                                         (Dir() / "stdout.txt").string(),
+                                                         (Dir() / "stderr.txt").string());
+        else
+            process = e2e::Launch(program.path, {}, Dir());
     }
     // No close request: the game must end on its own. Its window comes first and takes what it takes on a busy
     // machine; the bound runs from there. A new window maps on top of the others with its title, if any; one

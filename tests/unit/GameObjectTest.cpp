@@ -194,3 +194,44 @@ TEST(GameObject, UpdateAtTheBottomEdgeFallsAndIsMarked)
     EXPECT_EQ(810.0f, object.posY);
     EXPECT_TRUE(object.markedForRemoval);
 }
+
+// In a circle's update the push comes before the walls: the bounce reverses and damps the velocity this update's
+// push has already changed, and a circle let go by the walls gets its push from the next update on. A falling
+// circle of mass 50 and elasticity 0.5 at y 300: gravity takes its fall to 10 and leaves x alone; a push of
+// +-400 adds 0.016 * (+-400 / 50) = +-0.016 * 8 to x.
+TEST(GameObject, ThePushComesBeforeTheWalls)
+{
+    struct Case {
+        const char* what;
+        float posX, velocityX, speed;
+        bool touching;
+        float expectedVelocityX;  // after the update, from the order push, walls, move
+        float expectedPosX;
+        bool expectedTouching;
+    };
+    // At the left wall, posX 0: the move's left clip takes posX to 0 + step, where the step is the velocity.
+    const float intoTheWall = -0.5f * (0.016f * -8.0f + -2.0f);  // 1.064; walls first: -0.5 * -2 = 1
+    const float turnedAbout = -0.5f * (0.016f * -8.0f + 0.1f);   // 0.014; walls first: -0.05, left of the wall
+    const Case cases[] = {
+        {"moving into the left wall and pushed into it", 0, -2, -400, false, intoTheWall, intoTheWall, true},
+        {"at the left wall, drifting off it, pushed back across it", 0, 0.1f, -400, false, turnedAbout, turnedAbout,
+         true},
+        // No push while touching, then the release: 10 + 2 = 12. Walls first would push first: 2 + 0.016 * 8.
+        {"touching, yet 10 clear: released, no push in this update", 10, 2, 400, true, 2, 12, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject object(0, 0, 25, c.speed, areaWidth, areaHeight, 50, 0.5f, 8, 10);
+        object.posX = c.posX;
+        object.posY = 300;
+        object.touchingWall = c.touching;
+        object.rigidbody->velocity = {c.velocityX, 0};
+        object.Draw();
+        EXPECT_EQ(c.expectedVelocityX, object.rigidbody->velocity.x);
+        EXPECT_EQ(c.expectedPosX, object.posX);
+        EXPECT_EQ(c.expectedTouching, object.touchingWall);
+        EXPECT_EQ(c.touching ? c.speed : -c.speed, object.speed) << "flipped at a new contact only";
+        EXPECT_EQ(310.0f, object.posY);
+        EXPECT_GE(object.posX, 0.0f) << "left across the wall";
+    }
+}

@@ -348,6 +348,14 @@ void Driver::ReleaseHeldKeys()
         ReleaseKey(keysym);
 }
 
+void Driver::SetAutoRepeat(bool on)
+{
+    XKeyboardControl control = {};
+    control.auto_repeat_mode = on ? AutoRepeatModeOn : AutoRepeatModeOff;
+    XChangeKeyboardControl(display, KBAutoRepeatMode, &control);
+    Check("XChangeKeyboardControl");
+}
+
 void Driver::MovePointer(WindowId window, int x, int y)
 {
     int rootX = 0, rootY = 0;
@@ -413,6 +421,9 @@ void Driver::Paint(WindowId window, Rgb colour)
     const Channel r(attributes.visual->red_mask), g(attributes.visual->green_mask), b(attributes.visual->blue_mask);
     GC gc = XCreateGC(display, window, 0, nullptr);
     XSetForeground(display, gc, r.Write(colour.r) | g.Write(colour.g) | b.Write(colour.b));
+    // Over the window's children too: a program may draw into one that fills the window (Wine puts a Windows
+    // program's client area in such a child), and paint that leaves the child alone would never be painted over.
+    XSetSubwindowMode(display, gc, IncludeInferiors);
     XFillRectangle(display, window, gc, 0, 0, static_cast<unsigned>(attributes.width),
                    static_cast<unsigned>(attributes.height));
     XFreeGC(display, gc);

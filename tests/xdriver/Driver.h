@@ -65,6 +65,9 @@ public:
     // Releases every key this driver pressed and has not released: a key left down stays down on the
     // server for every later client.
     void ReleaseHeldKeys();
+    // The server's key autorepeat, for every keyboard and client. Off, a held key gives one press and no more
+    // events until it is released, as on a server set up without repeats.
+    void SetAutoRepeat(bool on);
     // The pointer to a point of the client area.
     void MovePointer(WindowId window, int x, int y);
     // WM_DELETE_WINDOW, as a window manager sends when the close button is clicked.
