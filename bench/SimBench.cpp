@@ -14,6 +14,7 @@
 
 #include <SFML/OpenGL.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>

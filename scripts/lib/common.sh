@@ -3,12 +3,25 @@
 # shellcheck shell=bash
 # shellcheck disable=SC2034 # the package lists and sfml_path are read by the scripts that source this file
 
+# The package holding Liberation 2: fonts-liberation2 up to Debian 12; from 13 on fonts-liberation holds it, and
+# fonts-liberation2 is an empty transitional package (its fonts are no longer in its folder).
+liberation_package() {
+  local version
+  version=$(apt-cache policy fonts-liberation 2>/dev/null | sed -n 's/^ *Candidate: *//p')
+  case "$version" in
+    "" | "(none)" | 1:1.* | 1.*) echo fonts-liberation2 ;;
+    *) echo fonts-liberation ;;
+  esac
+}
+
 # What building the game needs.
-build_packages="g++ cmake make pkg-config libsfml-dev fonts-liberation2"
+build_packages="g++ cmake make pkg-config libsfml-dev $(liberation_package)"
 # What a private X server with software OpenGL and the X11 test driver need.
 x_packages="xvfb libgl1-mesa-dri libx11-dev libxtst-dev"
 # What the test suite needs on top of both.
 test_packages="libgtest-dev libbenchmark-dev dpkg-dev desktop-file-utils librsvg2-bin man-db shellcheck"
+# The frame tests link OpenGL::GLX, which CMake defines only where GLVND's libOpenGL and libGLX are both there.
+test_packages="$test_packages libopengl-dev libglx-dev"
 # What the package tests need: Debian's checker, the software-centre validator, a differ for two builds.
 test_packages="$test_packages lintian appstream diffoscope-minimal git"
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 
