@@ -23,7 +23,10 @@ release_number() {
 host_archive() {
   local codename
   codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-  cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources 2>/dev/null |
+  local file
+  for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
+    [ ! -f "$file" ] || { cat "$file"; echo; }
+  done |
     awk -v suite="$codename" '
       function pick(uri) { sub(/\/+$/, "", uri); if (best == "" && uri ~ /\/debian$/) fallback = fallback == "" ? uri : fallback; return uri }
       /^[ \t]*#/ { next }
