@@ -15,7 +15,8 @@ liberation_package() {
 }
 
 # What building the game needs.
-build_packages="g++ cmake make pkg-config libsfml-dev $(liberation_package)"
+# (fonts-liberation2 stands for whichever package holds Liberation 2 here: see ensure_packages.)
+build_packages="g++ cmake make pkg-config libsfml-dev fonts-liberation2"
 # What a private X server with software OpenGL and the X11 test driver need.
 x_packages="xvfb libgl1-mesa-dri libx11-dev libxtst-dev"
 # What the test suite needs on top of both.
@@ -29,11 +30,21 @@ test_packages="$test_packages lintian appstream diffoscope-minimal git"
 # window and system only).
 sfml_source_packages="libx11-dev libxrandr-dev libxcursor-dev libudev-dev libfreetype-dev libgl-dev"
 
+# A fresh system has no package lists yet, and what to install (which SFML, which font package) depends on them:
+# root fetches them first.
+ensure_package_lists() {
+  if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null && ! compgen -G '/var/lib/apt/lists/*_Packages*' >/dev/null; then
+    apt-get update >/dev/null
+  fi
+}
+
 # Installs whichever of the given Debian packages are missing: with apt-get when root,
 # otherwise prints the one command that would and fails.
 ensure_packages() {
   local missing=() pkg
+  ensure_package_lists
   for pkg in "$@"; do
+    [ "$pkg" != fonts-liberation2 ] || pkg=$(liberation_package)
     dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null | grep -qx installed || missing+=("$pkg")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -91,6 +102,7 @@ apt_offers_sfml2() {
   local version
   version=$(dpkg-query -W -f='${Version}' libsfml-dev 2>/dev/null) || version=""
   if [ -z "$version" ]; then
+    ensure_package_lists
     version=$(apt-cache policy libsfml-dev 2>/dev/null | sed -n 's/^ *Candidate: *//p')
   fi
   case "$version" in

@@ -115,11 +115,13 @@ inside_cleanup() {
   inside_mounts=()
 }
 
-# in_system COMMAND...: runs a bash command line as root in the system, in a plain login environment.
+# in_system COMMAND: runs a bash command line as root in the system, in a plain login environment. Waited for
+# in the background, so that an interrupt or TERM is handled at once, not when the command ends.
 in_system() {
   chroot "$inside_root" /usr/bin/env -i HOME=/root USER=root LOGNAME=root LANG=C.UTF-8 TERM=dumb \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin ${PELMORA_SFML_SOURCE:+PELMORA_SFML_SOURCE=/root/SFML-2.6.2.tar.gz} \
-    /bin/bash -c "$1"
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    ${PELMORA_SFML_SOURCE:+PELMORA_SFML_SOURCE=/root/SFML-2.6.2.tar.gz} /bin/bash -c "$1" &
+  wait $!
 }
 
 # inside_release RELEASE RUN OUT BUNDLE: the release's system with a fresh overlay on it at RUN/root; this commit
@@ -132,7 +134,8 @@ inside_release() {
   root=$run/root
   inside_root=$root
   trap 'inside_cleanup' EXIT
-  trap 'exit 130' INT TERM
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
   mkdir -p "$run/upper" "$run/work" "$root" "$dir/apt-archives/partial" "$out"
   inside_mount -t overlay overlay -o "lowerdir=$base,upperdir=$run/upper,workdir=$run/work" "$root"
   # Packages downloaded once serve every later run.
@@ -173,7 +176,8 @@ inside_release() {
 
 # result_value OUT KEY: KEY's value in OUT/result ("key=value" words).
 result_value() {
-  tr ' ' '\n' <"$1/result" 2>/dev/null | sed -n "s/^$2=//p" | tail -n 1
+  [ -f "$1/result" ] || return 0
+  tr ' ' '\n' <"$1/result" | sed -n "s/^$2=//p" | tail -n 1
 }
 
 # The one line for RELEASE from OUT/result and the suite's summary in OUT/test.log.
@@ -195,6 +199,19 @@ release_line() {
   echo "$release ($(release_number "$release")): $verdict; ${sfml:-SFML ?}, g++ ${compiler:-?}, CMake ${cmake:-?};" \
     "play: ${banner:+you $banner, }exit ${play_status:-?} (${play_time:-?} s); tests passed/failed/skipped:" \
     "${legs:-none}; ${time:-?} s"
+}
+
+# On an interrupt: the running release's namespace ends its processes and unmounts what it mounted; its run's
+# overlay folder is removed once nothing is mounted below it. The kept systems stay.
+systems_interrupted() {
+  trap '' INT TERM
+  echo "scripts/systems: interrupted${current:+ during $current}; its mounts are undone and its run removed" >&2
+  if [ -n "$child" ]; then
+    pkill -TERM -P "$child" 2>/dev/null || true
+    wait "$child" 2>/dev/null || true
+  fi
+  [ -z "$current" ] || remove_tree "$systems_cache/$current/run" || true
+  rm -f "$bundle"
 }
 
 systems_main() {
@@ -244,8 +261,9 @@ systems_main() {
   local current="" status=0 lines=()
   # On an interrupt the running release's namespace unmounts everything and ends its processes; what is left
   # here is its overlay's folder.
-  trap 'echo "scripts/systems: interrupted${current:+ during $current}: its mounts are undone and its run removed" >&2
-        [ -z "$current" ] || remove_tree "$systems_cache/$current/run"; rm -f "$bundle"; exit 130' INT TERM
+  local child=""
+  trap 'systems_interrupted; exit 130' INT
+  trap 'systems_interrupted; exit 143' TERM
   for release in "${releases[@]}"; do
     current=$release
     if ! make_system "$release" "$archive"; then
@@ -257,8 +275,12 @@ systems_main() {
     remove_tree "$run" || systems_fail "remove $run by hand once nothing is mounted below it"
     rm -rf "${out:?}/$release"
     echo "== $release: cloning $(git rev-parse --short HEAD), scripts/play, scripts/test (logs: $out/$release)"
-    unshare --mount --pid --fork --propagation private -- "$PWD/scripts/systems" --inside "$release" "$run" \
-      "$out/$release" "$bundle" || status=1
+    # In the background, so that a signal's trap runs at once; unshare's own process ignores INT and TERM.
+    unshare --mount --pid --fork --propagation private --kill-child=TERM -- "$PWD/scripts/systems" --inside \
+      "$release" "$run" "$out/$release" "$bundle" &
+    child=$!
+    wait "$child" || status=1
+    child=""
     remove_tree "$run" || status=1
     lines+=("$(release_line "$release" "$out/$release")")
     echo "${lines[-1]}"
