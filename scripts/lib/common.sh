@@ -190,20 +190,36 @@ windows_packages="g++-mingw-w64-x86-64-posix wine wine64"
 
 # A throwaway Wine prefix for this run with its server kept up for the whole run, so each program started
 # under Wine does not pay for starting one; stop_wine ends the server and removes the prefix.
+# Wine's server: on PATH up to Debian 13; unstable's Wine keeps it only in its own folder under /usr/lib.
+wineserver=""
+find_wineserver() {
+  local path
+  wineserver=$(command -v wineserver) && return 0
+  for path in /usr/lib/wine/wineserver64 /usr/lib/wine/wineserver /usr/lib/*/wine/wineserver64 /usr/lib/*/wine/wineserver; do
+    if [ -x "$path" ]; then
+      wineserver=$path
+      return 0
+    fi
+  done
+  echo "No wineserver: neither on PATH nor in Wine's folders under /usr/lib" >&2
+  return 1
+}
+
 start_wine() {
+  find_wineserver || return 1
   export WINEDEBUG=-all
   # No Mono or Gecko: neither is needed, and wineboot would ask to download them.
   export WINEDLLOVERRIDES="mscoree,mshtml="
   WINEPREFIX=$(mktemp -d)
   export WINEPREFIX
-  wineserver -p
+  "$wineserver" -p
   wineboot -i >/dev/null 2>&1
 }
 
 stop_wine() {
   if [ -n "${WINEPREFIX:-}" ]; then
-    wineserver -k 2>/dev/null || true
-    wineserver -w 2>/dev/null || true
+    "${wineserver:-wineserver}" -k 2>/dev/null || true
+    "${wineserver:-wineserver}" -w 2>/dev/null || true
     rm -rf "$WINEPREFIX"
     unset WINEPREFIX
   fi
