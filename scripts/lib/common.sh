@@ -182,7 +182,20 @@ set_sfml_args() {
     source) sfml_args=(-DPELMORA_SFML_FROM_SOURCE=ON) ;;
   esac
   dir=$(sfml_source_dir "$build") || return 1
-  [ -z "$dir" ] || sfml_args+=("-DFETCHCONTENT_SOURCE_DIR_SFML=$dir")
+  if [ -n "$dir" ]; then
+    sfml_args+=("-DFETCHCONTENT_SOURCE_DIR_SFML=$dir")
+  elif [ "$path" = source ] && [ ! -f "$build/_deps/sfml-src/CMakeLists.txt" ] && ! sfml_fetchable; then
+    # One line that says what to do, not git's errors from inside configure.
+    echo "SFML 2.6.2 must be built from source here, and github.com cannot be reached: set PELMORA_SFML_SOURCE to a" \
+      "copy of its source (SFML-2.6.2.tar.gz or its folder)" >&2
+    return 1
+  fi
+}
+
+# True when git can reach SFML's repository.
+sfml_fetchable() {
+  command -v git >/dev/null &&
+    GIT_TERMINAL_PROMPT=0 timeout 60 git ls-remote --exit-code --tags https://github.com/SFML/SFML.git 2.6.2 >/dev/null 2>&1
 }
 
 # What the Windows leg of the tests needs: the MinGW-w64 cross compiler and Wine.
