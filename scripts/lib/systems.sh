@@ -151,7 +151,7 @@ inside_release() {
   [ -z "${PELMORA_SFML_SOURCE:-}" ] || cp "$PELMORA_SFML_SOURCE" "$root/root/SFML-2.6.2.tar.gz"
 
   local start=$SECONDS play=0 test=0 t
-  in_system 'cd /root && git clone -q pelmora.bundle pelmora && rm pelmora.bundle' >"$out/clone.log" 2>&1 ||
+  in_system 'cd /root && git -c advice.detachedHead=false clone -q pelmora.bundle pelmora && rm pelmora.bundle' >"$out/clone.log" 2>&1 ||
     { echo "clone=failed" >"$out/result"; return 1; }
   t=$SECONDS
   in_system 'cd /root/pelmora && scripts/play' >"$out/play.log" 2>&1 || play=$?
