@@ -23,6 +23,8 @@ x_packages="xvfb libgl1-mesa-dri libx11-dev libxtst-dev"
 test_packages="libgtest-dev libbenchmark-dev dpkg-dev desktop-file-utils librsvg2-bin man-db shellcheck"
 # The frame tests link OpenGL::GLX, which CMake defines only where GLVND's libOpenGL and libGLX are both there.
 test_packages="$test_packages libopengl-dev libglx-dev"
+# A font of another family for the font tests (Liberation's other faces come with Liberation Sans).
+test_packages="$test_packages fonts-dejavu-core"
 # What the package tests need: Debian's checker, the software-centre validator, a differ for two builds.
 test_packages="$test_packages lintian appstream diffoscope-minimal git"
 
