@@ -163,6 +163,12 @@ inside_release() {
     echo "compiler=$(in_system 'g++ -dumpfullversion' 2>/dev/null || echo unknown)"
     echo "cmake=$(in_system "cmake --version | sed -n '1s/.* //p'" 2>/dev/null || echo unknown)"
   } >>"$out/result"
+  if [ -n "${PELMORA_SYSTEMS_THEN:-}" ]; then
+    t=$SECONDS
+    in_system "cd /root/pelmora && $PELMORA_SYSTEMS_THEN" >"$out/then.log" 2>&1 || echo "then_status=$?" >>"$out/result"
+    cp -r "$root/root/pelmora/build/bench-results" "$out/" 2>/dev/null || true
+    echo "then_time=$((SECONDS - t))" >>"$out/result"
+  fi
   local deb
   for deb in "$root"/root/pelmora/build/tests/package/deb/pelmora_*.deb; do
     [ -f "$deb" ] || continue
