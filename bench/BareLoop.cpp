@@ -4,6 +4,7 @@
 
 #include <SFML/Graphics.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <vector>

@@ -14,6 +14,7 @@
 
 #include <SFML/OpenGL.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -309,7 +310,8 @@ BENCHMARK(BM_CalcDistance);
 // From 2 up to the largest squared distance in the window (800^2 + 800^2), past the exact range's 858,493.
 void BM_GetSquareRoot(benchmark::State& state)
 {
-    const int n = static_cast<int>(state.range(0));
+    // Not const: newer Google Benchmark deprecates DoNotOptimize on a const value, which the compiler may fold.
+    int n = static_cast<int>(state.range(0));
     for (auto _ : state) {
         benchmark::DoNotOptimize(n);
         benchmark::DoNotOptimize(MathUtil::GetSquareRoot(n));

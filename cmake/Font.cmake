@@ -16,7 +16,7 @@ else()
   set(PELMORA_FONT_FOUND ${PELMORA_FONT})
 endif()
 if(NOT PELMORA_FONT_FOUND OR NOT EXISTS ${PELMORA_FONT_FOUND})
-  message(FATAL_ERROR "No TrueType font for the game: install fonts-liberation2 or pass -DPELMORA_FONT=/path/to.ttf")
+  message(FATAL_ERROR "No TrueType font for the game: install fonts-liberation2 (Debian 12) or fonts-liberation (13 on), or pass -DPELMORA_FONT=/path/to.ttf")
 endif()
 message(STATUS "Font staged as arial.ttf: ${PELMORA_FONT_FOUND}")
 

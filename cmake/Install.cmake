@@ -51,6 +51,17 @@ endforeach()
 
 install(FILES ${packaging_dir}/pelmora.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
   RENAME ${PELMORA_APP_ID}.desktop COMPONENT game)
+# Who makes the game, in the form the AppStream of the machine that builds the package reads: 1.0 (Debian 13 on)
+# deprecates <developer_name> for <developer id><name>, which 0.16 (Debian 12) does not know.
+set(PELMORA_APPSTREAM_DEVELOPER "  <developer id=\"io.github.pelmora\">\n    <name>The Pelmora developers</name>\n  </developer>")
+find_program(PELMORA_APPSTREAMCLI appstreamcli)
+if(PELMORA_APPSTREAMCLI)
+  execute_process(COMMAND ${PELMORA_APPSTREAMCLI} --version OUTPUT_VARIABLE appstream_version ERROR_QUIET)
+  string(REGEX MATCH "[0-9]+\\.[0-9]+(\\.[0-9]+)?" appstream_version "${appstream_version}")
+  if(appstream_version AND appstream_version VERSION_LESS 1.0)
+    set(PELMORA_APPSTREAM_DEVELOPER "  <developer_name>The Pelmora developers</developer_name>")
+  endif()
+endif()
 configure_file(${packaging_dir}/metainfo.xml.in ${packaging_out}/${PELMORA_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${packaging_out}/${PELMORA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
   COMPONENT game)

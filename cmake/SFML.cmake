@@ -62,33 +62,62 @@ else()
   if(PELMORA_SFML_SOURCE AND NOT FETCHCONTENT_SOURCE_DIR_SFML)
     pelmora_sfml_source_dir("${PELMORA_SFML_SOURCE}" FETCHCONTENT_SOURCE_DIR_SFML)
   endif()
-  include(FetchContent)
-  FetchContent_Declare(SFML
-    GIT_REPOSITORY https://github.com/SFML/SFML.git
-    GIT_TAG 2.6.2
-    GIT_SHALLOW ON)
-  FetchContent_GetProperties(SFML)
-  if(NOT sfml_POPULATED)
-    FetchContent_Populate(SFML)
-    # Static, the three modules the programs use, nothing else; SFML's own options read these.
-    set(BUILD_SHARED_LIBS OFF)
-    set(SFML_BUILD_AUDIO OFF)
-    set(SFML_BUILD_NETWORK OFF)
-    set(SFML_BUILD_EXAMPLES OFF)
-    set(SFML_BUILD_DOC OFF)
-    set(SFML_BUILD_TEST_SUITE OFF)
-    set(SFML_INSTALL_PKGCONFIG_FILES OFF)
-    # A cross build looks for headers and libraries under the target's root only; the ones SFML bundles
-    # (FreeType for MinGW) lie in its own tree, which must count as part of that root.
-    if(CMAKE_CROSSCOMPILING)
-      list(APPEND CMAKE_FIND_ROOT_PATH ${sfml_SOURCE_DIR}/extlibs)
+  # The source: the offline copy where one is given, otherwise fetched with git. FetchContent_Populate with the
+  # details given directly is the form CMake keeps from 3.30 on (CMP0169 deprecates the one taking a declared
+  # name) and, unlike FetchContent_MakeAvailable, leaves SFML's targets out of "all" on every CMake from 3.16.
+  set(PELMORA_SFML_GIT_REPOSITORY https://github.com/SFML/SFML.git CACHE STRING "Where SFML's source is fetched from")
+  mark_as_advanced(PELMORA_SFML_GIT_REPOSITORY)
+  set(sfml_BINARY_DIR ${CMAKE_BINARY_DIR}/_deps/sfml-build)
+  if(FETCHCONTENT_SOURCE_DIR_SFML)
+    if(NOT EXISTS ${FETCHCONTENT_SOURCE_DIR_SFML}/CMakeLists.txt)
+      message(FATAL_ERROR "FETCHCONTENT_SOURCE_DIR_SFML=${FETCHCONTENT_SOURCE_DIR_SFML} holds no SFML source")
     endif()
-    # The library's warnings are its authors' business: warnings as errors (the dev preset) is for our code.
-    set(CMAKE_COMPILE_WARNING_AS_ERROR OFF)
-    # Out of "all" and out of our install: only what the programs link is built, and SFML installs nothing.
-    add_subdirectory(${sfml_SOURCE_DIR} ${sfml_BINARY_DIR} EXCLUDE_FROM_ALL)
-    unset(CMAKE_COMPILE_WARNING_AS_ERROR)
+    set(sfml_SOURCE_DIR ${FETCHCONTENT_SOURCE_DIR_SFML})
+  else()
+    set(sfml_SOURCE_DIR ${CMAKE_BINARY_DIR}/_deps/sfml-src)
+    if(NOT EXISTS ${sfml_SOURCE_DIR}/CMakeLists.txt)
+      # Offline, git's own errors say nothing of what to do: one line that does, before any clone starts
+      # (indented, so that CMake prints it unwrapped).
+      find_package(Git QUIET)
+      set(reached 1)
+      if(GIT_EXECUTABLE)
+        execute_process(COMMAND ${CMAKE_COMMAND} -E env GIT_TERMINAL_PROMPT=0
+          ${GIT_EXECUTABLE} ls-remote --exit-code --tags ${PELMORA_SFML_GIT_REPOSITORY} 2.6.2
+          RESULT_VARIABLE reached OUTPUT_QUIET ERROR_QUIET TIMEOUT 60)
+      endif()
+      if(NOT reached EQUAL 0)
+        message(FATAL_ERROR " SFML 2.6.2 must be built from source here, and ${PELMORA_SFML_GIT_REPOSITORY} cannot be "
+          "reached with git: point PELMORA_SFML_SOURCE (environment or -D) at a copy of its source, a folder or "
+          "its .tar.gz")
+      endif()
+    endif()
+    include(FetchContent)
+    FetchContent_Populate(sfml QUIET
+      GIT_REPOSITORY ${PELMORA_SFML_GIT_REPOSITORY}
+      GIT_TAG 2.6.2
+      GIT_SHALLOW ON
+      SUBBUILD_DIR ${CMAKE_BINARY_DIR}/_deps/sfml-subbuild
+      SOURCE_DIR ${sfml_SOURCE_DIR}
+      BINARY_DIR ${sfml_BINARY_DIR})
   endif()
+  # Static, the three modules the programs use, nothing else; SFML's own options read these.
+  set(BUILD_SHARED_LIBS OFF)
+  set(SFML_BUILD_AUDIO OFF)
+  set(SFML_BUILD_NETWORK OFF)
+  set(SFML_BUILD_EXAMPLES OFF)
+  set(SFML_BUILD_DOC OFF)
+  set(SFML_BUILD_TEST_SUITE OFF)
+  set(SFML_INSTALL_PKGCONFIG_FILES OFF)
+  # A cross build looks for headers and libraries under the target's root only; the ones SFML bundles
+  # (FreeType for MinGW) lie in its own tree, which must count as part of that root.
+  if(CMAKE_CROSSCOMPILING)
+    list(APPEND CMAKE_FIND_ROOT_PATH ${sfml_SOURCE_DIR}/extlibs)
+  endif()
+  # The library's warnings are its authors' business: warnings as errors (the dev preset) is for our code.
+  set(CMAKE_COMPILE_WARNING_AS_ERROR OFF)
+  # Out of "all" and out of our install: only what the programs link is built, and SFML installs nothing.
+  add_subdirectory(${sfml_SOURCE_DIR} ${sfml_BINARY_DIR} EXCLUDE_FROM_ALL)
+  unset(CMAKE_COMPILE_WARNING_AS_ERROR)
   set(SFML_VERSION 2.6.2)
   set(PELMORA_SFML_BUILT_HERE ON)
   if(FETCHCONTENT_SOURCE_DIR_SFML)

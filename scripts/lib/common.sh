@@ -24,14 +24,29 @@ EOF
 }
 
 # ---- Packages ----
+
+# The package holding Liberation 2: fonts-liberation2 up to Debian 12; from 13 on fonts-liberation holds it, and
+# fonts-liberation2 is an empty transitional package (its fonts are no longer in its folder).
+liberation_package() {
+  local version
+  version=$(apt-cache policy fonts-liberation 2>/dev/null | sed -n 's/^ *Candidate: *//p')
+  case "$version" in
+    "" | "(none)" | 1:1.* | 1.*) echo fonts-liberation2 ;;
+    *) echo fonts-liberation ;;
+  esac
+}
+
 # What building the game needs.
+# (fonts-liberation2 stands for whichever package holds Liberation 2 here: see ensure_packages.)
 build_packages="g++ cmake make pkg-config libsfml-dev fonts-liberation2"
 # What a private X server with software OpenGL and the X11 test driver need.
 x_packages="xvfb libgl1-mesa-dri libx11-dev libxtst-dev"
-# What configuring with the tests on needs: all that the quick loop asks for on top of the two above.
-quick_packages="libgtest-dev libbenchmark-dev"
-# What the whole test suite needs on top of those.
-test_packages="$quick_packages dpkg-dev desktop-file-utils librsvg2-bin man-db shellcheck"
+# What configuring with the tests on needs: all that the quick loop asks for on top of the two above. The
+# frame tests link OpenGL::GLX, which CMake defines only where GLVND's libOpenGL and libGLX are both there.
+quick_packages="libgtest-dev libbenchmark-dev libopengl-dev libglx-dev"
+# What the whole test suite needs on top of those; a font of another family for the font tests (Liberation's
+# other faces come with Liberation Sans).
+test_packages="$quick_packages dpkg-dev desktop-file-utils librsvg2-bin man-db shellcheck fonts-dejavu-core"
 # What the package tests need: Debian's checker, the software-centre validator, a differ for two builds.
 test_packages="$test_packages lintian appstream diffoscope-minimal git"
 
@@ -42,11 +57,21 @@ sfml_source_packages="libx11-dev libxrandr-dev libxcursor-dev libudev-dev libfre
 # What the Windows builds need: the MinGW-w64 cross compiler and Wine.
 windows_packages="g++-mingw-w64-x86-64-posix wine wine64"
 
+# A fresh system has no package lists yet, and what to install (which SFML, which font package) depends on them:
+# root fetches them first.
+ensure_package_lists() {
+  if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null && ! compgen -G '/var/lib/apt/lists/*_Packages*' >/dev/null; then
+    apt-get update >/dev/null
+  fi
+}
+
 # Installs whichever of the given Debian packages are missing: with apt-get when root,
 # otherwise prints the one command that would and fails. Waits for another apt or dpkg to finish.
 ensure_packages() {
   local missing=() pkg apt=(apt-get -o DPkg::Lock::Timeout=600 -y --no-install-recommends)
+  ensure_package_lists
   for pkg in "$@"; do
+    [ "$pkg" != fonts-liberation2 ] || pkg=$(liberation_package)
     dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null | grep -qx installed || missing+=("$pkg")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -71,6 +96,7 @@ apt_offers_sfml2() {
   local version
   version=$(dpkg-query -W -f='${Version}' libsfml-dev 2>/dev/null) || version=""
   if [ -z "$version" ]; then
+    ensure_package_lists
     version=$(apt-cache policy libsfml-dev 2>/dev/null | sed -n 's/^ *Candidate: *//p')
   fi
   case "$version" in
@@ -191,13 +217,29 @@ stop_xvfb() {
 # ---- Wine ----
 # A throwaway Wine prefix for this run with its server kept up for the whole run, so each program started
 # under Wine does not pay for starting one; stop_wine ends the server and removes the prefix.
+# Wine's server: on PATH up to Debian 13; unstable's Wine keeps it only in its own folder under /usr/lib.
+wineserver=""
+find_wineserver() {
+  local path
+  wineserver=$(command -v wineserver) && return 0
+  for path in /usr/lib/wine/wineserver64 /usr/lib/wine/wineserver /usr/lib/*/wine/wineserver64 /usr/lib/*/wine/wineserver; do
+    if [ -x "$path" ]; then
+      wineserver=$path
+      return 0
+    fi
+  done
+  echo "No wineserver: neither on PATH nor in Wine's folders under /usr/lib" >&2
+  return 1
+}
+
 start_wine() {
+  find_wineserver || return 1
   export WINEDEBUG=-all
   # No Mono or Gecko: neither is needed, and wineboot would ask to download them.
   export WINEDLLOVERRIDES="mscoree,mshtml="
   WINEPREFIX=$(mktemp -d)
   export WINEPREFIX
-  wineserver -p
+  "$wineserver" -p
   wineboot -i >/dev/null 2>&1
   keep_wine_desktop
 }
@@ -216,8 +258,8 @@ keep_wine_desktop() {
 
 stop_wine() {
   if [ -n "${WINEPREFIX:-}" ]; then
-    wineserver -k 2>/dev/null || true
-    wineserver -w 2>/dev/null || true
+    "${wineserver:-wineserver}" -k 2>/dev/null || true
+    "${wineserver:-wineserver}" -w 2>/dev/null || true
     rm -rf "$WINEPREFIX"
     unset WINEPREFIX
   fi

@@ -10,8 +10,8 @@ suite_jobs=${suite_jobs:-$(nproc)}
 build_tree() {
   local dir=$1 preset=$2 start=$SECONDS
   shift 2
-  configure_tree "$dir" "$preset" -DPELMORA_TESTS=ON "$@" || return 1
-  cmake --build "$dir" -j"$suite_jobs" || return 1
+  configure_tree "$dir" "$preset" -DPELMORA_TESTS=ON "$@" || { echo "$dir: configure FAILED" >>"$suite_summary"; return 1; }
+  cmake --build "$dir" -j"$suite_jobs" || { echo "$dir: build FAILED" >>"$suite_summary"; return 1; }
   echo "$dir: configured and built on $(tree_sfml "$dir") in $((SECONDS - start)) s" >>"$suite_summary"
 }
 
@@ -38,9 +38,13 @@ run_suite() {
     echo "$name: no tests ran on $sfml" >>"$suite_summary"
     return 1
   fi
-  echo "$name: $total tests on $sfml: $((total - failed - skipped)) passed, $failed failed," \
-    "$skipped skipped ($((SECONDS - start)) s)" >>"$suite_summary"
-  skip_reasons "$dir" >>"$suite_summary"
+  {
+    echo "$name: $total tests on $sfml: $((total - failed - skipped)) passed, $failed failed," \
+      "$skipped skipped ($((SECONDS - start)) s)"
+    skip_reasons "$dir"
+    # ctest lists them as "   12 - Suite.Name (Failed)".
+    sed -n '/^The following tests FAILED:/,/^Errors while running/s/^[[:space:]]*[0-9]* - \(.*\)/  failed \1/p' "$log"
+  } >>"$suite_summary"
   return "$status"
 }
 
@@ -68,8 +72,19 @@ skip_reasons() {
   ' "$dir/Testing/Temporary/LastTest.log"
 }
 
+summary_printed=no
 print_summary() {
+  [ "$summary_printed" = no ] || return 0
+  summary_printed=yes
   echo "== Summary"
   cat "$suite_summary"
   rm -f "$suite_summary"
+}
+
+# For scripts/test's EXIT trap: a run that stops before its end (a build that fails, a tool that is missing) still
+# prints what it did, and says that it stopped.
+suite_on_exit() {
+  [ "$summary_printed" = no ] || return 0
+  echo "Stopped early (exit $1): the legs after that did not run" >>"$suite_summary"
+  print_summary
 }

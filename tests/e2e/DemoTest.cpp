@@ -1,6 +1,8 @@
 // DemoTest.cpp -- the demo end to end: its green circle, the input it ignores, and how it closes
 #include "Harness.h"
 
+#include <optional>
+
 namespace e2e {
 namespace {
 
@@ -70,12 +72,17 @@ TEST_F(Demo, IgnoresKeysPointerAndResizes)
         SCOPED_TRACE(input.name);
         input.send();
         // Whole frames drawn after the input: by the second the demo has polled it, and had it closed on it, the
-        // third would never come.
-        Image frame = x.WaitForRepaint(window, frameTimeout);
-        for (int more = 0; more < 2; ++more)
+        // third would never come. A frame that never comes throws; the trace does not name the input then.
+        std::optional<Image> frame;
+        try {
             frame = x.WaitForRepaint(window, frameTimeout);
+            for (int more = 0; more < 2; ++more)
+                frame = x.WaitForRepaint(window, frameTimeout);
+        } catch (const xdriver::Error& error) {
+            FAIL() << "after " << input.name << ": " << error.what();
+        }
         ASSERT_TRUE(process->Running());
-        ExpectTheCircle(frame);
+        ExpectTheCircle(*frame);
     }
 }
 

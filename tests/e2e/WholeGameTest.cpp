@@ -2,6 +2,7 @@
 #include "Harness.h"
 #include "Scene.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 
@@ -265,10 +266,17 @@ void PrintTo(const Family& row, std::ostream* out)
     *out << row.name;
 }
 
+// Liberation 2 lies in liberation2/ up to Debian 12 and in liberation/ from 13 on.
+fs::path Liberation(const char* file)
+{
+    const fs::path fonts = "/usr/share/fonts/truetype";
+    return fs::exists(fonts / "liberation2" / file) ? fonts / "liberation2" / file : fonts / "liberation" / file;
+}
+
 const Family families[] = {
     {"staged", e2e::stagedFont},
-    {"Liberation_Serif", "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf"},
-    {"Liberation_Mono", "/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf"},
+    {"Liberation_Serif", Liberation("LiberationSerif-Regular.ttf")},
+    {"Liberation_Mono", Liberation("LiberationMono-Regular.ttf")},
     {"DejaVu_Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
 };
 

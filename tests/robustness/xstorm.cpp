@@ -3,6 +3,7 @@
 // change away and back. Ends with no key held.
 #include "Storm.h"
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <string>
