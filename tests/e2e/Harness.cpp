@@ -47,6 +47,19 @@ TempDir::~TempDir()
     std::filesystem::remove_all(path, ignored);
 }
 
+xdriver::DesktopKind DesktopUnderTest()
+{
+    return xdriver::SharedDisplayRequested() ? xdriver::DesktopKind::none : xdriver::RequestedDesktop();
+}
+
+std::string NoKeyboardReason()
+{
+    if (DesktopUnderTest() != xdriver::DesktopKind::weston)
+        return "";
+    return "weston hands the X keyboard focus only to the window its own keyboard is on, and its headless "
+           "back end has no keyboard: keys typed through XTest reach no window";
+}
+
 ProgramTest::~ProgramTest()
 {
     // A failed assertion can leave a key down; it would stay down for every later test on this server.
@@ -74,6 +87,17 @@ void ProgramTest::Open(const Program& program)
 void ProgramTest::LinkFont()
 {
     std::filesystem::copy_file(stagedFont, Dir() / "arial.ttf");
+}
+
+void ProgramTest::GiveFocus(xdriver::WindowId to)
+{
+    if (x.WindowManager().empty()) {
+        x.Focus(to);
+        return;
+    }
+    x.Activate(to);
+    if (!xdriver::PollUntil([&] { return x.HasFocus(to); }, windowTimeout))
+        throw xdriver::Error("the window manager (" + x.WindowManager() + ") did not give the focus to the window");
 }
 
 xdriver::Image ProgramTest::Frame()

@@ -1,0 +1,132 @@
+// DesktopTest.cpp -- the game under what a desktop does to its window: the focus taken away while a key is held,
+// minimizing and restoring, and closing it from the window manager
+#include "Harness.h"
+#include "Scene.h"
+
+namespace e2e {
+namespace {
+
+using xdriver::Box;
+using xdriver::Image;
+
+// Pixels between the player and the left wall, as PlayerTest counts them.
+const int atWall = 5;
+const int nearWall = 30;
+// Far enough from its start (350) that it meets the wall fast, and bounces off it at a speed that carries it
+// well away once nothing steers it back.
+const int underWay = 250;
+
+class OnADesktop : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        LinkFont();
+        Open(game);
+    }
+
+    // Waits for a frame whose player satisfies the condition; the last player seen, for the message.
+    bool WaitForPlayer(const std::function<bool(const Box&)>& condition, std::optional<Box>& player)
+    {
+        return WaitForFrame([&](const Image& frame) {
+            player = PlayerIn(frame);
+            return player && condition(*player);
+        });
+    }
+};
+
+// A held key steers only while the game has the focus: taken away, the player coasts off the wall it was pushed
+// against; given back, a press steers it there again.
+TEST_F(OnADesktop, HeldKeyStopsSteeringWhenTheFocusMovesAwayAndSteersAgainWhenItComesBack)
+{
+    if (const std::string why = NoKeyboardReason(); !why.empty())
+        GTEST_SKIP() << why;
+    // Another program's window to take the focus.
+    const TempDir otherDir;
+    const std::unique_ptr<xdriver::Process> other = Launch(demo.path, {}, otherDir.Path());
+    const xdriver::WindowId otherWindow =
+        x.WaitForWindow(demo.title, windowTimeout, [&] { return other->Running(); });
+
+    GiveFocus(window);
+    x.PressKey("Left");
+    std::optional<Box> player;
+    ASSERT_TRUE(WaitForPlayer([](const Box& box) { return box.left <= underWay; }, player))
+        << "the player never set off; left edge at " << (player ? player->left : -1);
+
+    GiveFocus(otherWindow);
+    // It reaches the wall on what speed it has, bounces, and with nothing steering it back leaves the wall.
+    ASSERT_TRUE(WaitForPlayer([](const Box& box) { return box.left <= atWall; }, player))
+        << "never reached the wall; left edge at " << (player ? player->left : -1);
+    ASSERT_TRUE(WaitForPlayer([](const Box& box) { return box.left > nearWall; }, player))
+        << "stays at the wall, still steered by a key held for another window; left edge at "
+        << (player ? player->left : -1);
+
+    GiveFocus(window);
+    x.ReleaseKey("Left");
+    x.PressKey("Left");
+    ASSERT_TRUE(WaitForPlayer([](const Box& box) { return box.left <= atWall; }, player))
+        << "a new press did not steer it back to the wall; left edge at " << (player ? player->left : -1);
+    x.ReleaseKey("Left");
+    EXPECT_TRUE(process->Running());
+    EXPECT_TRUE(other->Running());
+}
+
+// Minimized, the game goes on; restored, it draws again, further on; closed while minimized, it ends with 0.
+TEST_F(OnADesktop, MinimizedGoesOnAndRestoredDrawsAgain)
+{
+    const std::string manager = x.WindowManager();
+    if (manager.empty())
+        GTEST_SKIP() << "bare X has no window manager to minimize a window (PELMORA_DESKTOP=openbox has one)";
+    if (DesktopUnderTest() == xdriver::DesktopKind::weston)
+        GTEST_SKIP() << "weston's X window manager (" << manager << ") has no minimized state for X windows: it "
+                        "leaves a WM_CHANGE_STATE request unanswered";
+
+    // Where the enemies are, told apart by their top-left corners.
+    auto corners = [](const Image& frame) {
+        std::vector<std::pair<int, int>> where;
+        for (const Box& enemy : WholeEnemiesIn(frame))
+            where.emplace_back(enemy.left, enemy.top);
+        return where;
+    };
+    std::vector<std::pair<int, int>> before;
+    ASSERT_TRUE(WaitForFrame([&](const Image& frame) {
+        before = corners(frame);
+        return !before.empty();
+    })) << "no enemy in sight";
+    x.Minimize(window);
+    ASSERT_TRUE(xdriver::PollUntil([&] { return !x.IsShown(window); }, windowTimeout)) << "never minimized";
+    ASSERT_TRUE(process->Running()) << "ended when minimized";
+
+    x.Restore(window);
+    ASSERT_TRUE(xdriver::PollUntil([&] { return x.IsShown(window); }, windowTimeout)) << "never restored";
+    x.BringIntoView(window);
+    // Whole new frames, with the enemies moved on from where they were before.
+    Image frame = x.WaitForRepaint(window, frameTimeout);
+    frame = x.WaitForRepaint(window, frameTimeout);
+    EXPECT_TRUE(PlayerIn(frame)) << "no player drawn";
+    EXPECT_NE(before, corners(frame)) << "the same enemies in the same places: the game stood still";
+    ASSERT_TRUE(process->Running());
+
+    x.Minimize(window);
+    ASSERT_TRUE(xdriver::PollUntil([&] { return !x.IsShown(window); }, windowTimeout)) << "never minimized again";
+    const xdriver::ExitStatus status = CloseAndWait();
+    EXPECT_EQ(0, status.code) << "closed while minimized: " << Describe(status);
+}
+
+// The window manager's own close: Alt+F4, which openbox turns into the same request as its close button.
+TEST_F(OnADesktop, AltF4ClosesTheGameWithStatusZero)
+{
+    if (DesktopUnderTest() != xdriver::DesktopKind::openbox)
+        GTEST_SKIP() << "Alt+F4 is openbox's key for its close action (PELMORA_DESKTOP=openbox); here it is "
+                     << NameOf(DesktopUnderTest());
+    GiveFocus(window);
+    x.PressKey("Alt_L");
+    x.PressKey("F4");
+    x.ReleaseKey("F4");
+    x.ReleaseKey("Alt_L");
+    const xdriver::ExitStatus status = process->Wait(exitTimeout);
+    EXPECT_EQ(0, status.code) << Describe(status);
+    EXPECT_EQ("", Stdout());
+}
+
+}  // namespace
+}  // namespace e2e
