@@ -41,6 +41,9 @@ xdriver::Geometry Expected(const Case& row)
     return {std::max(x, 0), std::max(y, 0), row.windowWidth, row.windowHeight};
 }
 
+// Frames a window manager has to finish placing a window in: it does so in a few.
+const int framesOnScreen = 30;
+
 bool WhollyOn(const xdriver::Geometry& area, const Screen& screen)
 {
     return area.x >= 0 && area.y >= 0 && area.x + area.width <= screen.width && area.y + area.height <= screen.height;
@@ -94,7 +97,12 @@ TEST_P(Placement, WindowOpensWhollyOnTheScreenCentred)
     if (kind != xdriver::DesktopKind::none && !fits)
         GTEST_SKIP() << "the window is larger than the screen, and where it then goes is up to the window manager ("
                      << NameOf(kind) << ")";
-#if SFML_VERSION_MAJOR == 2 && SFML_VERSION_MINOR >= 6
+#if SFML_VERSION_MAJOR == 2 && SFML_VERSION_MINOR < 6
+    if (kind == xdriver::DesktopKind::weston)
+        GTEST_SKIP() << "weston's X window manager puts a window where it was created and ignores later moves: "
+                        "SFML " << SFML_VERSION_MAJOR << "." << SFML_VERSION_MINOR << " creates it where 2.6 "
+                        "would not, and the programs can only move it after";
+#else
     if (kind == xdriver::DesktopKind::none && !fits)
         GTEST_SKIP() << "SFML " << SFML_VERSION_MAJOR << "." << SFML_VERSION_MINOR
                      << " places the window itself, centred even where that puts its top-left corner off a screen "
@@ -114,14 +122,21 @@ TEST_P(Placement, WindowOpensWhollyOnTheScreenCentred)
             windowTimeout);
         EXPECT_TRUE(placed) << ToString(client) << " instead of " << ToString(expected);
     } else {
-        // The window manager places it, and its frame around it.
+        // The window manager frames it, shows it for a moment where it likes (weston at the top-left corner), and
+        // then moves it where the program asks. Once on the screen it stays there, frame after frame.
         const bool placed = xdriver::PollUntil(
             [&] {
                 client = x->ClientGeometry(window);
                 return WhollyOn(client, row.screen);
             },
             windowTimeout);
-        EXPECT_TRUE(placed) << ToString(client) << ", partly off the screen";
+        ASSERT_TRUE(placed) << ToString(client) << ", partly off the screen";
+        for (int frame = 0; frame < framesOnScreen; ++frame) {
+            client = x->ClientGeometry(window);
+            ASSERT_TRUE(WhollyOn(client, row.screen)) << ToString(client) << ", moved partly off the screen "
+                                                      << frame << " frames after it showed";
+            x->WaitForRepaint(window, frameTimeout);
+        }
     }
     EXPECT_EQ(row.windowWidth, client.width);
     EXPECT_EQ(row.windowHeight, client.height);
