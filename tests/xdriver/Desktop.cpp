@@ -122,6 +122,22 @@ int IgnoreErrors(::Display*, XErrorEvent*)
     return 0;
 }
 
+// True once the window manager has put the window into a frame of its own.
+bool Framed(::Display* display, Window window)
+{
+    Window root, parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
+        return false;
+    if (children)
+        XFree(children);
+    return parent != root;
+}
+
+// A window manager announces itself early in its start-up and handles windows only once it is done; openbox drops
+// the requests that come before, so a program's window mapped then would never show. It is ready when it has
+// framed a window of our own, asked again on every try.
 void WaitForManager(const std::string& name, pid_t manager)
 {
     ::Display* display = nullptr;
@@ -130,6 +146,15 @@ void WaitForManager(const std::string& name, pid_t manager)
     XErrorHandler previous = XSetErrorHandler(IgnoreErrors);
     try {
         WaitFor([&] { return ManagerReady(display); }, manager, "no window manager on display " + name);
+        const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+        WaitFor(
+            [&] {
+                XMapWindow(display, probe);
+                return Framed(display, probe);
+            },
+            manager, "the window manager frames no window");
+        XDestroyWindow(display, probe);
+        XSync(display, False);
     } catch (...) {
         XSetErrorHandler(previous);
         XCloseDisplay(display);
@@ -137,6 +162,24 @@ void WaitForManager(const std::string& name, pid_t manager)
     }
     XSetErrorHandler(previous);
     XCloseDisplay(display);
+}
+
+// Without root: a user namespace of this process's own, where it may mount, mapped to its own user and group.
+bool OwnUserNamespace()
+{
+    const uid_t uid = getuid();
+    const gid_t gid = getgid();
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+        return false;
+    auto write = [](const char* file, const std::string& text) {
+        std::ofstream out(file);
+        out << text;
+        out.close();
+        return static_cast<bool>(out);
+    };
+    return write("/proc/self/setgroups", "deny") &&
+           write("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") &&
+           write("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1");
 }
 
 // weston's Xwayland leaves its socket files where X clients look, in /tmp/.X11-unix, and weston its own beside its
@@ -149,7 +192,7 @@ void PrivateSocketFolder()
     if (done)
         return;
     mkdir("/tmp/.X11-unix", 01777);
-    if (unshare(CLONE_NEWNS) != 0)
+    if (unshare(CLONE_NEWNS) != 0 && !OwnUserNamespace())
         throw std::runtime_error(std::string("weston's sockets need a mount namespace of their own, and unshare "
                                              "refused one: ") + strerror(errno));
     if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
