@@ -7,6 +7,8 @@
 build_packages="g++ cmake make pkg-config libsfml-dev fonts-liberation2"
 # What a private X server with software OpenGL and the X11 test driver need.
 x_packages="xvfb libgl1-mesa-dri libx11-dev libxtst-dev"
+# The desktops the window tests also run under: a window manager on Xvfb, and a Wayland compositor with Xwayland.
+x_packages="$x_packages openbox weston xwayland"
 # What the test suite needs on top of both.
 test_packages="libgtest-dev libbenchmark-dev dpkg-dev desktop-file-utils librsvg2-bin man-db shellcheck"
 # What the package tests need: Debian's checker, the software-centre validator, a differ for two builds.
