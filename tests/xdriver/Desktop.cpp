@@ -38,6 +38,7 @@ pid_t Spawn(std::vector<std::string> words, const std::vector<std::pair<std::str
             const std::string& log)
 {
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
