@@ -99,11 +99,14 @@ TEST_F(OnADesktop, MinimizedGoesOnAndRestoredDrawsAgain)
     x.Restore(window);
     ASSERT_TRUE(xdriver::PollUntil([&] { return x.IsShown(window); }, windowTimeout)) << "never restored";
     x.BringIntoView(window);
-    // Whole new frames, with the enemies moved on from where they were before.
-    Image frame = x.WaitForRepaint(window, frameTimeout);
-    frame = x.WaitForRepaint(window, frameTimeout);
-    EXPECT_TRUE(PlayerIn(frame)) << "no player drawn";
-    EXPECT_NE(before, corners(frame)) << "the same enemies in the same places: the game stood still";
+    // Shown again, the window is blank until the game draws into it: a frame with the player, and the enemies
+    // moved on from where they were before.
+    std::vector<std::pair<int, int>> after;
+    ASSERT_TRUE(WaitForFrame([&](const Image& frame) {
+        after = corners(frame);
+        return PlayerIn(frame) && after != before;
+    })) << "no new frame of the game since it was restored";
+    EXPECT_TRUE(PlayerIn(x.WaitForRepaint(window, frameTimeout))) << "a later frame without the player";
     ASSERT_TRUE(process->Running());
 
     x.Minimize(window);
