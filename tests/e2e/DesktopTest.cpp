@@ -40,6 +40,9 @@ TEST_F(OnADesktop, HeldKeyStopsSteeringWhenTheFocusMovesAwayAndSteersAgainWhenIt
 {
     if (const std::string why = NoKeyboardReason(); !why.empty())
         GTEST_SKIP() << why;
+    if (!Launcher().empty())
+        GTEST_SKIP() << "programs under a launcher (" << Launcher() << ") get the keyboard focus by its rules, not by "
+                        "X's: with a second one open, keys sent to the game's window do not reach it";
     // Another program's window to take the focus.
     const TempDir otherDir;
     const std::unique_ptr<xdriver::Process> other = Launch(demo.path, {}, otherDir.Path());
