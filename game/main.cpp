@@ -164,9 +164,9 @@ void PlaceOnScreen([[maybe_unused]] sf::Window& window)
 {
 #if SFML_VERSION_MAJOR == 2 && SFML_VERSION_MINOR < 6
     const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
-    const sf::Vector2i free(static_cast<int>(desktop.width) - static_cast<int>(window.getSize().x),
+    const sf::Vector2i room(static_cast<int>(desktop.width) - static_cast<int>(window.getSize().x),
                             static_cast<int>(desktop.height) - static_cast<int>(window.getSize().y));
-    window.setPosition(sf::Vector2i(std::max(free.x / 2, 0), std::max(free.y / 2, 0)));
+    window.setPosition(sf::Vector2i(std::max(room.x / 2, 0), std::max(room.y / 2, 0)));
 #endif
 }
 

@@ -79,7 +79,8 @@ void ProgramTest::Open(const Program& program)
 {
     Start(program);
     window = x.WaitForWindow(program.title, windowTimeout, [this] { return process->Running(); });
-    // The library places windows partly off this screen; all of a window must be on it to read it back.
+    // A window manager may place a window partly off the screen or under another; all of it must be in view to
+    // read it back.
     x.BringIntoView(window);
     x.WaitForRepaint(window, frameTimeout);
 }
