@@ -13,8 +13,11 @@ using xdriver::Image;
 const int atWall = 5;
 const int nearWall = 30;
 // Far enough from its start (350) that it meets the wall fast, and bounces off it at a speed that carries it
-// well away once nothing steers it back.
+// well away, a pixel a frame or more, once nothing steers it back.
 const int underWay = 250;
+// Where captures are slow (the sanitizers) it may be seen under way only once at the wall, where it bounces off at
+// a fifth of a pixel a frame or so: seconds to clear nearWall.
+const std::chrono::milliseconds awayTimeout = 30s;
 
 class OnADesktop : public ProgramTest {
 protected:
@@ -25,12 +28,15 @@ protected:
     }
 
     // Waits for a frame whose player satisfies the condition; the last player seen, for the message.
-    bool WaitForPlayer(const std::function<bool(const Box&)>& condition, std::optional<Box>& player)
+    bool WaitForPlayer(const std::function<bool(const Box&)>& condition, std::optional<Box>& player,
+                       std::chrono::milliseconds timeout = frameTimeout)
     {
-        return WaitForFrame([&](const Image& frame) {
-            player = PlayerIn(frame);
-            return player && condition(*player);
-        });
+        return WaitForFrame(
+            [&](const Image& frame) {
+                player = PlayerIn(frame);
+                return player && condition(*player);
+            },
+            timeout);
     }
 };
 
@@ -56,11 +62,17 @@ TEST_F(OnADesktop, HeldKeyStopsSteeringWhenTheFocusMovesAwayAndSteersAgainWhenIt
         << "the player never set off; left edge at " << (player ? player->left : -1);
 
     GiveFocus(otherWindow);
-    // It reaches the wall on what speed it has, bounces, and with nothing steering it back leaves the wall.
-    ASSERT_TRUE(WaitForPlayer([](const Box& box) { return box.left <= atWall; }, player))
-        << "never reached the wall; left edge at " << (player ? player->left : -1);
-    ASSERT_TRUE(WaitForPlayer([](const Box& box) { return box.left > nearWall; }, player))
-        << "stays at the wall, still steered by a key held for another window; left edge at "
+    // It reaches the wall on what speed it has and bounces, too briefly to be sure to see; with nothing steering it
+    // back it then moves right, away from the wall, which a held Left allows only within nearWall of it.
+    std::optional<int> lastLeft;
+    ASSERT_TRUE(WaitForPlayer(
+        [&](const Box& box) {
+            const bool away = lastLeft && box.left > *lastLeft && box.left > nearWall;
+            lastLeft = box.left;
+            return away;
+        },
+        player, awayTimeout))
+        << "never moved away from the wall: still steered by a key held for another window; left edge at "
         << (player ? player->left : -1);
 
     GiveFocus(window);
