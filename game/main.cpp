@@ -157,10 +157,24 @@ void SetUpScoreText(sf::Text& scoreText, const sf::Font& font, const Player& pla
     scoreText.setString(ScoreLine(player.points));
 }
 
+// Mends the library's placement in SFML 2.5, which centres a new window by the screen's width on both axes and
+// so puts the bottom of the game, where the player is, off a wide screen: centred on the desktop as 2.6 does,
+// with the top-left corner kept on a screen smaller than the window. Later versions place it right themselves.
+void PlaceOnScreen([[maybe_unused]] sf::Window& window)
+{
+#if SFML_VERSION_MAJOR == 2 && SFML_VERSION_MINOR < 6
+    const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
+    const sf::Vector2i room(static_cast<int>(desktop.width) - static_cast<int>(window.getSize().x),
+                            static_cast<int>(desktop.height) - static_cast<int>(window.getSize().y));
+    window.setPosition(sf::Vector2i(std::max(room.x / 2, 0), std::max(room.y / 2, 0)));
+#endif
+}
+
 // The game's window, and the frame-rate limit its display() keeps to.
 void OpenWindow(sf::RenderWindow& window)
 {
     window.create(sf::VideoMode(screenWidth, screenHeight, 32), gameName, sf::Style::Default, sf::ContextSettings());
+    PlaceOnScreen(window);
     window.setFramerateLimit(maxFrameRate);
 }
 

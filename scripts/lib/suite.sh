@@ -72,6 +72,17 @@ skip_reasons() {
   ' "$dir/Testing/Temporary/LastTest.log"
 }
 
+# run_desktop_suites DIR CTEST_ARGS...: the end-to-end tests in DIR once under each desktop a player may have
+# (see PELMORA_DESKTOP in tests/xdriver/Desktop.h), one summary line each.
+run_desktop_suites() {
+  local dir=$1 desktop status=0
+  shift
+  for desktop in openbox weston; do
+    PELMORA_DESKTOP=$desktop run_suite "End-to-end under $desktop" "$dir" -L '^e2e$' "$@" || status=1
+  done
+  return "$status"
+}
+
 summary_printed=no
 print_summary() {
   [ "$summary_printed" = no ] || return 0

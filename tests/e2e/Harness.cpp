@@ -53,6 +53,19 @@ TempDir::~TempDir()
     std::filesystem::remove_all(path, ignored);
 }
 
+xdriver::DesktopKind DesktopUnderTest()
+{
+    return xdriver::SharedDisplayRequested() ? xdriver::DesktopKind::none : xdriver::RequestedDesktop();
+}
+
+std::string NoKeyboardReason()
+{
+    if (DesktopUnderTest() != xdriver::DesktopKind::weston)
+        return "";
+    return "weston hands the X keyboard focus only to the window its own keyboard is on, and its headless "
+           "back end has no keyboard: keys typed through XTest reach no window";
+}
+
 ProgramTest::~ProgramTest()
 {
     // A failed assertion can leave a key down; it would stay down for every later test on this server.
@@ -72,7 +85,8 @@ void ProgramTest::Open(const Program& program)
 {
     Start(program);
     window = x.WaitForWindow(program.title, windowTimeout, [this] { return process->Running(); });
-    // The library places windows partly off this screen; all of a window must be on it to read it back.
+    // A window manager may place a window partly off the screen or under another; all of it must be in view to
+    // read it back.
     x.BringIntoView(window);
     x.WaitForRepaint(window, frameTimeout);
 }
@@ -80,6 +94,17 @@ void ProgramTest::Open(const Program& program)
 void ProgramTest::LinkFont()
 {
     std::filesystem::copy_file(stagedFont, Dir() / "arial.ttf");
+}
+
+void ProgramTest::GiveFocus(xdriver::WindowId to)
+{
+    if (x.WindowManager().empty()) {
+        x.Focus(to);
+        return;
+    }
+    x.Activate(to);
+    if (!xdriver::PollUntil([&] { return x.HasFocus(to); }, windowTimeout))
+        throw xdriver::Error("the window manager (" + x.WindowManager() + ") did not give the focus to the window");
 }
 
 xdriver::Image ProgramTest::Frame()

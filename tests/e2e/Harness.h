@@ -2,6 +2,7 @@
 // X server, poll its pixels, and leave nothing behind
 #pragma once
 
+#include "Desktop.h"
 #include "Driver.h"
 #include "Process.h"
 
@@ -55,6 +56,11 @@ inline void PrintTo(const Program& program, std::ostream* out)
 }
 const std::filesystem::path stagedFont = PELMORA_FONT;
 
+// The desktop the tests' windows show on (PELMORA_DESKTOP); none on an X server shared with a launcher's desktop.
+xdriver::DesktopKind DesktopUnderTest();
+// Why keys typed through XTest reach no program's window on this desktop, or "" where they do.
+std::string NoKeyboardReason();
+
 // A fresh folder of its own under the system's temporary folder, removed with everything in it.
 class TempDir {
 public:
@@ -80,6 +86,8 @@ protected:
     void Open(const Program& program);
     // The game's working directory gets the staged font as arial.ttf.
     void LinkFont();
+    // Keyboard focus to a window as the desktop gives it: from the window manager, if there is one.
+    void GiveFocus(xdriver::WindowId to);
 
     // A capture of the window as it is now.
     xdriver::Image Frame();

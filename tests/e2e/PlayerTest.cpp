@@ -33,6 +33,8 @@ class HoldingAnArrowKey : public ProgramTest, public ::testing::WithParamInterfa
 protected:
     void SetUp() override
     {
+        if (const std::string why = NoKeyboardReason(); !why.empty())
+            GTEST_SKIP() << why;
         LinkFont();
         Open(game);
     }

@@ -86,6 +86,23 @@ std::vector<Window> TopLevelWindows(Display* display)
     return windows;
 }
 
+// The window's ancestor that is a child of the root: a window manager's frame around it, or the window itself.
+Window TopLevelOf(Display* display, Window window)
+{
+    Window root, parent;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    while (XQueryTree(display, window, &root, &parent, &children, &count) != 0) {
+        if (children)
+            XFree(children);
+        children = nullptr;
+        if (parent == root || parent == None)
+            break;
+        window = parent;
+    }
+    return window;
+}
+
 bool Viewable(Display* display, Window window, XWindowAttributes& attributes)
 {
     return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
@@ -210,14 +227,42 @@ void Driver::Check(const std::string& what)
     throw Error(what + ": " + text);
 }
 
+namespace {
+
+// A mapped window titled so, the window itself or inside it, as a window manager's frame holds its client.
+std::optional<Window> TitledIn(Display* display, Window window, const std::string& title, int depth)
+{
+    XWindowAttributes attributes;
+    if (!Viewable(display, window, attributes))
+        return std::nullopt;
+    if (HasTitle(display, window, title))
+        return window;
+    if (depth == 0)
+        return std::nullopt;
+    Window root, parent;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    std::optional<Window> found;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) != 0) {
+        for (unsigned int i = count; i > 0 && !found; --i)
+            found = TitledIn(display, children[i - 1], title, depth - 1);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+}  // namespace
+
 std::optional<WindowId> Driver::FindWindow(const std::string& title)
 {
     const std::vector<Window> windows = TopLevelWindows(display);
     std::optional<WindowId> found;
+    // openbox puts a client two levels into its frame; two more leave room for other window managers.
+    const int frameDepth = 4;
     for (auto window = windows.rbegin(); window != windows.rend() && !found; ++window) {
-        XWindowAttributes attributes;
-        if (Viewable(display, *window, attributes) && HasTitle(display, *window, title))
-            found = *window;
+        if (const std::optional<Window> titled = TitledIn(display, *window, title, frameDepth))
+            found = *titled;
     }
     // Windows that vanished during the search are no error.
     XSync(display, False);
@@ -288,9 +333,10 @@ bool Driver::BringIntoView(WindowId window)
 
     bool covered = false;
     bool above = false;
+    const Window topLevel = TopLevelOf(display, window);
     for (Window other : TopLevelWindows(display)) {
         XWindowAttributes attributes;
-        if (other == window) {
+        if (other == topLevel) {
             above = true;
         } else if (above && Viewable(display, other, attributes) && attributes.c_class == InputOutput) {
             const Box box = {attributes.x, attributes.y, attributes.x + attributes.width - 1,
@@ -313,6 +359,74 @@ void Driver::Focus(WindowId window)
 {
     XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
     Check("cannot focus window " + HexId(window));
+}
+
+bool Driver::HasFocus(WindowId window)
+{
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus == window;
+}
+
+std::string Driver::WindowManager()
+{
+    const Window root = DefaultRootWindow(display);
+    std::string name;
+    Atom type;
+    int format;
+    unsigned long count, remaining;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, root, XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
+                           XA_WINDOW, &type, &format, &count, &remaining, &data) == Success &&
+        data) {
+        Window check = None;
+        if (count == 1)
+            std::memcpy(&check, data, sizeof check);
+        XFree(data);
+        data = nullptr;
+        const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+        if (check != None &&
+            XGetWindowProperty(display, check, XInternAtom(display, "_NET_WM_NAME", False), 0, 256, False, utf8,
+                               &type, &format, &count, &remaining, &data) == Success &&
+            data) {
+            name.assign(reinterpret_cast<char*>(data), count);
+            XFree(data);
+        }
+    }
+    XSync(display, False);
+    pendingError = Success;
+    return name;
+}
+
+void Driver::Activate(WindowId window)
+{
+    // _NET_ACTIVE_WINDOW from a pager (source 2), which a window manager obeys at once.
+    XEvent request = {};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = window;
+    request.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = 2;
+    request.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &request);
+    Check("cannot ask for window " + HexId(window) + " to be made active");
+}
+
+void Driver::Minimize(WindowId window)
+{
+    // WM_CHANGE_STATE to IconicState, as the title bar's button asks.
+    if (XIconifyWindow(display, window, DefaultScreen(display)) == 0)
+        throw Error("cannot ask for window " + HexId(window) + " to be minimized");
+    Check("cannot ask for window " + HexId(window) + " to be minimized");
+}
+
+void Driver::Restore(WindowId window)
+{
+    // Mapping an iconic window asks the window manager to show it again.
+    XMapWindow(display, window);
+    Check("cannot ask for window " + HexId(window) + " to be restored");
 }
 
 void Driver::Key(const std::string& keysym, bool press)

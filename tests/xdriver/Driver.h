@@ -1,5 +1,6 @@
 // Driver.h -- a connection to the X server that finds a program's window, types and points at it, asks it to
-// close and reads back what it shows; there is no window manager, so this plays that part too
+// close and reads back what it shows; with no window manager it plays that part too, and under one it finds each
+// program's window inside the manager's frame
 #pragma once
 
 #include "Image.h"
@@ -41,7 +42,8 @@ public:
     Driver(const Driver&) = delete;
     Driver& operator=(const Driver&) = delete;
 
-    // The topmost mapped window directly under the root titled exactly so (WM_NAME or _NET_WM_NAME), if any.
+    // The topmost mapped window titled exactly so (WM_NAME or _NET_WM_NAME), directly under the root or inside a
+    // window manager's frame, if any.
     std::optional<WindowId> FindWindow(const std::string& title);
     // Polls for it; throws after the timeout, or as soon as keepWaiting (if given) says there is no point.
     WindowId WaitForWindow(const std::string& title, std::chrono::milliseconds timeout,
@@ -59,6 +61,15 @@ public:
 
     // Keyboard focus to it, as a window manager gives it on a click.
     void Focus(WindowId window);
+    // The keyboard focus is on it.
+    bool HasFocus(WindowId window);
+    // The running window manager's name ("Openbox"), or "" without one.
+    std::string WindowManager();
+    // Asks the window manager to make it the active window (_NET_ACTIVE_WINDOW), as a click on it does.
+    void Activate(WindowId window);
+    // Asks the window manager to minimize it, and to show it again.
+    void Minimize(WindowId window);
+    void Restore(WindowId window);
     // keysym as X names it: "Left", "Right", "Escape", "space".
     void PressKey(const std::string& keysym);
     void ReleaseKey(const std::string& keysym);

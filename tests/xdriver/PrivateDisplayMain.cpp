@@ -1,8 +1,9 @@
 // PrivateDisplayMain.cpp -- main of the test programs that show windows: each run has an X server of its own, so
 // ctest runs them side by side. Listing the tests (how ctest finds them) needs no server. With
 // PELMORA_SHARED_DISPLAY set, the tests use the X server in DISPLAY instead (Wine keeps its desktop on the server
-// it was started on, so the programs it runs belong there too).
-#include "XServer.h"
+// it was started on, so the programs it runs belong there too). PELMORA_DESKTOP puts a desktop on that server (see
+// Desktop.h).
+#include "Desktop.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,10 @@
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    std::unique_ptr<xdriver::XServer> server;
+    std::unique_ptr<xdriver::Desktop> server;
     if (!::testing::GTEST_FLAG(list_tests) && !xdriver::SharedDisplayRequested()) {
         try {
-            server = std::make_unique<xdriver::XServer>();
+            server = std::make_unique<xdriver::Desktop>(xdriver::RequestedDesktop());
         } catch (const std::exception& error) {
             std::cerr << error.what() << std::endl;
             return 1;

@@ -1,0 +1,150 @@
+// DesktopTest.cpp -- the game under what a desktop does to its window: the focus taken away while a key is held,
+// minimizing and restoring, and closing it from the window manager
+#include "Harness.h"
+#include "Scene.h"
+
+namespace e2e {
+namespace {
+
+using xdriver::Box;
+using xdriver::Image;
+
+// Pixels between the player and the left wall, as PlayerTest counts them.
+const int atWall = 5;
+const int nearWall = 30;
+// Far enough from its start (350) that it meets the wall fast, and bounces off it at a speed that carries it
+// well away, a pixel a frame or more, once nothing steers it back.
+const int underWay = 250;
+// Where captures are slow (the sanitizers) it may be seen under way only once at the wall, where it bounces off at
+// a fifth of a pixel a frame or so: seconds to clear nearWall.
+const std::chrono::milliseconds awayTimeout = 30s;
+
+class OnADesktop : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        LinkFont();
+        Open(game);
+    }
+
+    // Waits for a frame whose player satisfies the condition; the last player seen, for the message.
+    bool WaitForPlayer(const std::function<bool(const Box&)>& condition, std::optional<Box>& player,
+                       std::chrono::milliseconds timeout = frameTimeout)
+    {
+        return WaitForFrame(
+            [&](const Image& frame) {
+                player = PlayerIn(frame);
+                return player && condition(*player);
+            },
+            timeout);
+    }
+};
+
+// A held key steers only while the game has the focus: taken away, the player coasts off the wall it was pushed
+// against; given back, a press steers it there again.
+TEST_F(OnADesktop, HeldKeyStopsSteeringWhenTheFocusMovesAwayAndSteersAgainWhenItComesBack)
+{
+    if (const std::string why = NoKeyboardReason(); !why.empty())
+        GTEST_SKIP() << why;
+    if (!Launcher().empty())
+        GTEST_SKIP() << "programs under a launcher (" << Launcher() << ") get the keyboard focus by its rules, not by "
+                        "X's: with a second one open, keys sent to the game's window do not reach it";
+    // Another program's window to take the focus.
+    const TempDir otherDir;
+    const std::unique_ptr<xdriver::Process> other = Launch(demo.path, {}, otherDir.Path());
+    const xdriver::WindowId otherWindow =
+        x.WaitForWindow(demo.title, windowTimeout, [&] { return other->Running(); });
+
+    GiveFocus(window);
+    x.PressKey("Left");
+    std::optional<Box> player;
+    ASSERT_TRUE(WaitForPlayer([](const Box& box) { return box.left <= underWay; }, player))
+        << "the player never set off; left edge at " << (player ? player->left : -1);
+
+    GiveFocus(otherWindow);
+    // It reaches the wall on what speed it has and bounces, too briefly to be sure to see; with nothing steering it
+    // back it then moves right, away from the wall, which a held Left allows only within nearWall of it.
+    std::optional<int> lastLeft;
+    ASSERT_TRUE(WaitForPlayer(
+        [&](const Box& box) {
+            const bool away = lastLeft && box.left > *lastLeft && box.left > nearWall;
+            lastLeft = box.left;
+            return away;
+        },
+        player, awayTimeout))
+        << "never moved away from the wall: still steered by a key held for another window; left edge at "
+        << (player ? player->left : -1);
+
+    GiveFocus(window);
+    x.ReleaseKey("Left");
+    x.PressKey("Left");
+    ASSERT_TRUE(WaitForPlayer([](const Box& box) { return box.left <= atWall; }, player))
+        << "a new press did not steer it back to the wall; left edge at " << (player ? player->left : -1);
+    x.ReleaseKey("Left");
+    EXPECT_TRUE(process->Running());
+    EXPECT_TRUE(other->Running());
+}
+
+// Minimized, the game goes on; restored, it draws again, further on; closed while minimized, it ends with 0.
+TEST_F(OnADesktop, MinimizedGoesOnAndRestoredDrawsAgain)
+{
+    const std::string manager = x.WindowManager();
+    if (manager.empty())
+        GTEST_SKIP() << "bare X has no window manager to minimize a window (PELMORA_DESKTOP=openbox has one)";
+    if (DesktopUnderTest() == xdriver::DesktopKind::weston)
+        GTEST_SKIP() << "weston's X window manager (" << manager << ") has no minimized state for X windows: it "
+                        "leaves a WM_CHANGE_STATE request unanswered";
+
+    // Where the enemies are, told apart by their top-left corners.
+    auto corners = [](const Image& frame) {
+        std::vector<std::pair<int, int>> where;
+        for (const Box& enemy : WholeEnemiesIn(frame))
+            where.emplace_back(enemy.left, enemy.top);
+        return where;
+    };
+    std::vector<std::pair<int, int>> before;
+    ASSERT_TRUE(WaitForFrame([&](const Image& frame) {
+        before = corners(frame);
+        return !before.empty();
+    })) << "no enemy in sight";
+    x.Minimize(window);
+    ASSERT_TRUE(xdriver::PollUntil([&] { return !x.IsShown(window); }, windowTimeout)) << "never minimized";
+    ASSERT_TRUE(process->Running()) << "ended when minimized";
+
+    x.Restore(window);
+    ASSERT_TRUE(xdriver::PollUntil([&] { return x.IsShown(window); }, windowTimeout)) << "never restored";
+    x.BringIntoView(window);
+    // Shown again, the window is blank until the game draws into it: a frame with the player, and the enemies
+    // moved on from where they were before.
+    std::vector<std::pair<int, int>> after;
+    ASSERT_TRUE(WaitForFrame([&](const Image& frame) {
+        after = corners(frame);
+        return PlayerIn(frame) && after != before;
+    })) << "no new frame of the game since it was restored";
+    EXPECT_TRUE(PlayerIn(x.WaitForRepaint(window, frameTimeout))) << "a later frame without the player";
+    ASSERT_TRUE(process->Running());
+
+    x.Minimize(window);
+    ASSERT_TRUE(xdriver::PollUntil([&] { return !x.IsShown(window); }, windowTimeout)) << "never minimized again";
+    const xdriver::ExitStatus status = CloseAndWait();
+    EXPECT_EQ(0, status.code) << "closed while minimized: " << Describe(status);
+}
+
+// The window manager's own close: Alt+F4, which openbox turns into the same request as its close button.
+TEST_F(OnADesktop, AltF4ClosesTheGameWithStatusZero)
+{
+    if (DesktopUnderTest() != xdriver::DesktopKind::openbox)
+        GTEST_SKIP() << "Alt+F4 is openbox's key for its close action (PELMORA_DESKTOP=openbox); here it is "
+                     << NameOf(DesktopUnderTest());
+    GiveFocus(window);
+    x.PressKey("Alt_L");
+    x.PressKey("F4");
+    x.ReleaseKey("F4");
+    x.ReleaseKey("Alt_L");
+    const xdriver::ExitStatus status = process->Wait(exitTimeout);
+    EXPECT_EQ(0, status.code) << Describe(status);
+    EXPECT_EQ("", Stdout());
+}
+
+}  // namespace
+}  // namespace e2e
