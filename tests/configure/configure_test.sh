@@ -15,9 +15,10 @@ skip() { echo "SKIP: $*"; exit 77; }
 
 case "$part" in
   offline)
-    # A repository that cannot be reached here or anywhere: a file URL to a folder that is not there.
-    if "$CMAKE_COMMAND" -S "$SOURCE_DIR" -B "$tmp/build" -DPELMORA_SFML_FROM_SOURCE=ON \
-      -DPELMORA_SFML_GIT_REPOSITORY="file://$tmp/nowhere/SFML.git" >"$tmp/out" 2>&1; then
+    # A repository that cannot be reached here or anywhere: a file URL to a folder that is not there; and no
+    # offline copy, neither from the environment (CI points PELMORA_SFML_SOURCE at one) nor given.
+    if env -u PELMORA_SFML_SOURCE "$CMAKE_COMMAND" -S "$SOURCE_DIR" -B "$tmp/build" -DPELMORA_SFML_FROM_SOURCE=ON \
+      -DPELMORA_SFML_SOURCE= -DPELMORA_SFML_GIT_REPOSITORY="file://$tmp/nowhere/SFML.git" >"$tmp/out" 2>&1; then
       cat "$tmp/out"
       fail "configure went on without SFML's source"
     fi
