@@ -200,7 +200,8 @@ release_line() {
   sfml=$(sed -n 's/^build: configured and built on \(.*\) in [0-9]* s$/\1/p' "$out/test.log" 2>/dev/null | head -n 1)
   banner=$(sed -n 's/^Game over: you \(.*\)/\1/p' "$out/play.log" 2>/dev/null | head -n 1)
   legs=$(sed -n '/^== Summary/,$p' "$out/test.log" 2>/dev/null |
-    sed -n 's/^\(.*\): [0-9]* tests on .*: \([0-9]*\) passed, \([0-9]*\) failed, \([0-9]*\) skipped (.*/\1 \2\/\3\/\4/p' |
+    sed -n -e 's/^\(.*\): [0-9]* tests on SFML [0-9.]* (source, static): \([0-9]*\) passed, \([0-9]*\) failed, \([0-9]*\) skipped (.*/\1 (SFML source) \2\/\3\/\4/p' \
+      -e 's/^\(.*\): [0-9]* tests on .*: \([0-9]*\) passed, \([0-9]*\) failed, \([0-9]*\) skipped (.*/\1 \2\/\3\/\4/p' |
     sed 's/ (address, undefined[^)]*)//' | paste -sd, - | sed 's/,/, /g')
   echo "$release ($(release_number "$release")): $verdict; ${sfml:-SFML ?}, g++ ${compiler:-?}, CMake ${cmake:-?};" \
     "play: ${banner:+you $banner, }exit ${play_status:-?} (${play_time:-?} s); tests passed/failed/skipped:" \

@@ -1,7 +1,10 @@
 // DemoTest.cpp -- the demo end to end: its green circle, the input it ignores, and how it closes
 #include "Harness.h"
 
+#include <cstdio>
+#include <memory>
 #include <optional>
+#include <string>
 
 namespace e2e {
 namespace {
@@ -46,6 +49,20 @@ TEST_F(Demo, DrawsAGreenCircleFillingItsWindow)
 }
 
 // Each of these is an event the demo polls and must shrug off: still open, still drawing.
+// Wine's major version when the programs run under Wine ("wine-10.0 (Debian ...)" from wine --version), else 0.
+int WineMajor()
+{
+    const std::string launcher = Launcher();
+    if (launcher.find("wine") == std::string::npos)
+        return 0;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("'" + launcher + "' --version").c_str(), "r"), pclose);
+    char line[128] = {};
+    if (!pipe || !std::fgets(line, sizeof line, pipe.get()))
+        return 0;
+    int major = 0;
+    return std::sscanf(line, "wine-%d", &major) == 1 ? major : 0;
+}
+
 TEST_F(Demo, IgnoresKeysPointerAndResizes)
 {
     struct Input {
@@ -70,6 +87,14 @@ TEST_F(Demo, IgnoresKeysPointerAndResizes)
     };
     for (const Input& input : inputs) {
         SCOPED_TRACE(input.name);
+        // The last row, after every other input has been checked.
+        if (std::string(input.name) == "resize to 300x300" && WineMajor() >= 10) {
+            GTEST_SKIP() << "Wine 10 does not follow a resize of its window by another X client when there is no "
+                            "window manager: the window grows, its OpenGL child window keeps the old size, and the "
+                            "rest is never painted (minimal case: wine demo.exe; xdotool windowsize <its window> "
+                            "300 300; xwininfo -children -id <its window>: the window is 300x300, its one child "
+                            "200x200; under Wine 8 this row passes)";
+        }
         input.send();
         // Whole frames drawn after the input: by the second the demo has polled it, and had it closed on it, the
         // third would never come. A frame that never comes throws; the trace does not name the input then.
