@@ -240,7 +240,8 @@ start_wine() {
   # No Mono or Gecko: neither is needed, and wineboot would ask to download them.
   export WINEDLLOVERRIDES="mscoree,mshtml="
   WINEPREFIX=$(mktemp -d)
-  export WINEPREFIX
+  # Wine itself, and the tests that start a server of their own, find the server through WINESERVER.
+  export WINEPREFIX WINESERVER=$wineserver
   "$wineserver" -p
   wineboot -i >/dev/null 2>&1
   keep_wine_desktop

@@ -49,20 +49,6 @@ TEST_F(Demo, DrawsAGreenCircleFillingItsWindow)
 }
 
 // Each of these is an event the demo polls and must shrug off: still open, still drawing.
-// Wine's major version when the programs run under Wine ("wine-10.0 (Debian ...)" from wine --version), else 0.
-int WineMajor()
-{
-    const std::string launcher = Launcher();
-    if (launcher.find("wine") == std::string::npos)
-        return 0;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("'" + launcher + "' --version").c_str(), "r"), pclose);
-    char line[128] = {};
-    if (!pipe || !std::fgets(line, sizeof line, pipe.get()))
-        return 0;
-    int major = 0;
-    return std::sscanf(line, "wine-%d", &major) == 1 ? major : 0;
-}
-
 TEST_F(Demo, IgnoresKeysPointerAndResizes)
 {
     struct Input {

@@ -1,8 +1,10 @@
 // Harness.cpp -- temporary folders, starting and stopping the program under test, polling its frames
 #include "Harness.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 
@@ -23,6 +25,20 @@ bool WindowsPrograms()
 {
     const std::string path = game.path;
     return path.size() > 4 && path.compare(path.size() - 4, 4, ".exe") == 0;
+}
+
+// The first line of "wine --version" reads "wine-10.0 (Debian ...)".
+int WineMajor()
+{
+    const std::string launcher = Launcher();
+    if (launcher.find("wine") == std::string::npos)
+        return 0;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("'" + launcher + "' --version").c_str(), "r"), pclose);
+    char line[128] = {};
+    if (!pipe || !std::fgets(line, sizeof line, pipe.get()))
+        return 0;
+    int major = 0;
+    return std::sscanf(line, "wine-%d", &major) == 1 ? major : 0;
 }
 
 std::unique_ptr<xdriver::Process> Launch(const std::string& program, const std::vector<std::string>& arguments,

@@ -42,6 +42,8 @@ std::string Launcher();
 std::string FromEnvironment(const char* name, const std::string& fallback);
 // The programs under test are the Windows build (run by the launcher).
 bool WindowsPrograms();
+// Wine's major version when the launcher is Wine, else 0.
+int WineMajor();
 // Starts program with arguments in workingDirectory (through the launcher, if there is one), its output
 // going to stdout.txt and stderr.txt there.
 std::unique_ptr<xdriver::Process> Launch(const std::string& program, const std::vector<std::string>& arguments,

@@ -175,7 +175,10 @@ private:
              std::chrono::milliseconds timeout = 60s) const
     {
         std::vector<std::string> words = prefix;
-        words.push_back((fs::path(e2e::Launcher()).parent_path() / tool).string());
+        // Wine finds its server through WINESERVER where it is not beside wine (Debian unstable keeps it under
+        // /usr/lib); the scripts set it.
+        const std::string besideWine = (fs::path(e2e::Launcher()).parent_path() / tool).string();
+        words.push_back(tool == "wineserver" ? e2e::FromEnvironment("WINESERVER", besideWine) : besideWine);
         words.insert(words.end(), arguments.begin(), arguments.end());
         xdriver::Process run("/usr/bin/setpriv", words, home.string(), (home / (tool + ".out")).string(),
                              (home / (tool + ".err")).string());

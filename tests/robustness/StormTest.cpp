@@ -147,6 +147,11 @@ TEST_F(Resized, TheSceneIsStretchedAndNothingMoves)
         int width, height;
     };
     const Size sizes[] = {{400, 400}, {1000, 900}, {300, 700}, {801, 799}, {800, 800}};
+    if (e2e::WineMajor() >= 10)
+        GTEST_SKIP() << "Wine 10 does not follow a resize of its window by another X client when there is no window "
+                        "manager: the window takes the new size, its OpenGL child window keeps the old one, and the "
+                        "game's frames fill only that child (the same minimal case as the demo's resize row: "
+                        "xwininfo -children shows the child at the old size; under Wine 8 this test passes)";
     LinkFont();
     Open(e2e::game);
     for (const Size& size : sizes) {
