@@ -213,7 +213,12 @@ TEST_P(HostileFont, EndsWith255BeforeAnyFrame)
                          "--clear-groups", e2e::game.path};
         } else {
             wine = std::make_unique<NobodysWine>(Dir() / "nobody", *nobody);
-            arguments = wine->Arguments(e2e::game.path);
+            // A copy in nobody's own folder: the build may lie where nobody cannot read (root's home).
+            const fs::path copy = Dir() / "nobody" / fs::path(e2e::game.path).filename();
+            fs::copy_file(e2e::game.path, copy);
+            fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+            arguments = wine->Arguments(copy.string());
         }
     }
     row.make(Dir());
