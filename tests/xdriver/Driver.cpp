@@ -149,6 +149,20 @@ Bool IsMarker(Display*, XEvent* event, XPointer argument)
                : False;
 }
 
+// A 32-bit client message of the given type about window, its first datum first; time-stamped where the
+// receiver reads a time (data[1]).
+XEvent ClientMessageAbout(Window window, Atom type, long first)
+{
+    XEvent message = {};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = window;
+    message.xclient.message_type = type;
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = first;
+    message.xclient.data.l[1] = CurrentTime;
+    return message;
+}
+
 }  // namespace
 
 bool PollUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
@@ -193,12 +207,7 @@ void Driver::Deliver(_XDisplay* receiver, WindowId window, std::chrono::millisec
 {
     static long markers = 0;
     Marker marker = {XInternAtom(display, "PELMORA_DELIVERED", False), ++markers};
-    XEvent message = {};
-    message.xclient.type = ClientMessage;
-    message.xclient.window = window;
-    message.xclient.message_type = marker.type;
-    message.xclient.format = 32;
-    message.xclient.data.l[0] = marker.number;
+    XEvent message = ClientMessageAbout(window, marker.type, marker.number);
     // No event mask: the server gives it to the client that made the window, in order with the rest.
     XSendEvent(display, window, False, NoEventMask, &message);
     Check("cannot send a marker to window " + HexId(window));
@@ -402,13 +411,7 @@ std::string Driver::WindowManager()
 void Driver::Activate(WindowId window)
 {
     // _NET_ACTIVE_WINDOW from a pager (source 2), which a window manager obeys at once.
-    XEvent request = {};
-    request.xclient.type = ClientMessage;
-    request.xclient.window = window;
-    request.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-    request.xclient.format = 32;
-    request.xclient.data.l[0] = 2;
-    request.xclient.data.l[1] = CurrentTime;
+    XEvent request = ClientMessageAbout(window, XInternAtom(display, "_NET_ACTIVE_WINDOW", False), 2);
     XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
                &request);
     Check("cannot ask for window " + HexId(window) + " to be made active");
@@ -481,13 +484,8 @@ void Driver::MovePointer(WindowId window, int x, int y)
 
 void Driver::RequestClose(WindowId window)
 {
-    XEvent request = {};
-    request.xclient.type = ClientMessage;
-    request.xclient.window = window;
-    request.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    request.xclient.format = 32;
-    request.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    request.xclient.data.l[1] = CurrentTime;
+    XEvent request = ClientMessageAbout(window, XInternAtom(display, "WM_PROTOCOLS", False),
+                                        static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False)));
     XSendEvent(display, window, False, NoEventMask, &request);
     Check("cannot send a close request to window " + HexId(window));
 }
