@@ -116,10 +116,11 @@ inside_cleanup() {
 }
 
 # in_system COMMAND: runs a bash command line as root in the system, in a plain login environment. Waited for
-# in the background, so that an interrupt or TERM is handled at once, not when the command ends.
+# in the background, so that an interrupt or TERM is handled at once, not when the command ends. The system is
+# thrown away afterwards, so the suite may install and remove the package there for real.
 in_system() {
   chroot "$inside_root" /usr/bin/env -i HOME=/root USER=root LOGNAME=root LANG=C.UTF-8 TERM=dumb \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin PELMORA_SYSTEM_TESTS=1 \
     ${PELMORA_SFML_SOURCE:+PELMORA_SFML_SOURCE=/root/SFML-2.6.2.tar.gz} /bin/bash -c "$1" &
   wait $!
 }
