@@ -54,6 +54,10 @@ TEST_F(OnADesktop, HeldKeyStopsSteeringWhenTheFocusMovesAwayAndSteersAgainWhenIt
     const std::unique_ptr<xdriver::Process> other = Launch(demo.path, {}, otherDir.Path());
     const xdriver::WindowId otherWindow =
         x.WaitForWindow(demo.title, windowTimeout, [&] { return other->Running(); });
+    // The library takes the focus for a new window once it is mapped, before its first frame: until that frame,
+    // the focus given to the game below may yet be taken from it.
+    x.BringIntoView(otherWindow);
+    x.WaitForRepaint(otherWindow, frameTimeout);
 
     GiveFocus(window);
     x.PressKey("Left");
