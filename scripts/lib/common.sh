@@ -174,6 +174,11 @@ configure_tree() {
   quietly cmake --preset "$preset" -B "$dir" "$@"
 }
 
+# tree_value DIR NAME: the value a configured tree's cache holds for NAME (empty if none).
+tree_value() {
+  sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt" 2>/dev/null
+}
+
 # build_targets DIR [TARGET...]: builds the targets and what `cmake --install` copies, so that an install works
 # after any script's build.
 build_targets() {

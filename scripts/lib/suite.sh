@@ -17,7 +17,7 @@ build_tree() {
 
 # The SFML a configured tree links, as its configure step described it ("SFML 2.5.1 (system)").
 tree_sfml() {
-  sed -n 's/^PELMORA_SFML_DESCRIPTION:INTERNAL=//p' "$1/CMakeCache.txt"
+  tree_value "$1" PELMORA_SFML_DESCRIPTION
 }
 
 # run_suite NAME DIR CTEST_ARGS...: runs the whole suite in DIR with the environment the caller set, and records

@@ -3,11 +3,15 @@
 # shellcheck shell=bash
 
 known_releases="bookworm trixie sid"
+known_architectures="amd64 arm64 armhf"
 systems_cache=${PELMORA_SYSTEMS_CACHE:-/var/cache/pelmora/systems}
+# This machine's architecture, set by scripts/systems once it has read its arguments.
+host_architecture=""
 
+# systems_fail MESSAGE [STATUS]: one line, and exit STATUS (default 1; 2 for a bad argument, as every script).
 systems_fail() {
-  echo "scripts/systems: $*" >&2
-  exit 1
+  echo "scripts/systems: $1" >&2
+  exit "${2:-1}"
 }
 
 release_number() {
@@ -16,6 +20,73 @@ release_number() {
     trixie) echo 13 ;;
     sid) echo unstable ;;
   esac
+}
+
+# Debian's name for an architecture, its GNU triplet and qemu's name for its processor.
+architecture_triplet() {
+  case "$1" in
+    amd64) echo x86_64-linux-gnu ;;
+    arm64) echo aarch64-linux-gnu ;;
+    armhf) echo arm-linux-gnueabihf ;;
+  esac
+}
+architecture_qemu() {
+  case "$1" in
+    amd64) echo x86_64 ;;
+    arm64) echo aarch64 ;;
+    armhf) echo arm ;;
+  esac
+}
+
+# A system's name: RELEASE for this machine's architecture, RELEASE:ARCH for another. Its folder in the cache and
+# in the output: RELEASE, or RELEASE-ARCH.
+system_release() { echo "${1%%:*}"; }
+system_architecture() {
+  case "$1" in
+    *:*) echo "${1#*:}" ;;
+    *) echo "$host_architecture" ;;
+  esac
+}
+system_folder() {
+  local architecture
+  architecture=$(system_architecture "$1")
+  if [ "$architecture" = "$host_architecture" ]; then
+    system_release "$1"
+  else
+    echo "$(system_release "$1")-$architecture"
+  fi
+}
+system_title() {
+  local release architecture
+  release=$(system_release "$1")
+  architecture=$(system_architecture "$1")
+  if [ "$architecture" = "$host_architecture" ]; then
+    echo "$release ($(release_number "$release"))"
+  else
+    echo "$release:$architecture ($(release_number "$release"), $architecture)"
+  fi
+}
+
+# Makes this machine run ARCH's programs through qemu-user: installs qemu-user-static and binfmt-support, mounts
+# binfmt_misc and enables the interpreter, which the kernel keeps open (its "F" flag), so that it also serves
+# programs in a chroot. Fails with one line that says what is missing.
+ensure_emulation() {
+  local architecture=$1 qemu
+  qemu=$(architecture_qemu "$architecture")
+  if ! ensure_packages qemu-user-static binfmt-support arch-test >/dev/null 2>&1; then
+    echo "scripts/systems: cannot run $architecture programs: qemu-user-static, binfmt-support and arch-test do not install here" >&2
+    return 1
+  fi
+  if [ ! -e /proc/sys/fs/binfmt_misc/status ] &&
+     ! mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc 2>/dev/null; then
+    echo "scripts/systems: cannot run $architecture programs: binfmt_misc cannot be mounted here (a container without it?)" >&2
+    return 1
+  fi
+  [ -e "/proc/sys/fs/binfmt_misc/qemu-$qemu" ] || update-binfmts --enable "qemu-$qemu" >/dev/null 2>&1 || true
+  if ! arch-test "$architecture" >/dev/null 2>&1; then
+    echo "scripts/systems: cannot run $architecture programs: qemu-$qemu is not registered with binfmt_misc (update-binfmts --enable qemu-$qemu)" >&2
+    return 1
+  fi
 }
 
 # The Debian archive this machine's apt uses: the URI listed for its own release's main suite, from one-line
@@ -59,38 +130,64 @@ remove_tree() {
   rm -rf --one-file-system "$1"
 }
 
-# make_system RELEASE ARCHIVE: the minimal system for RELEASE in the cache, made unless a whole one is there.
-make_system() {
-  local release=$1 archive=$2 dir base log start=$SECONDS
-  dir=$systems_cache/$release
-  base=$dir/base
-  [ -f "$base/.pelmora-system" ] && return 0
-  mkdir -p "$dir"
-  remove_tree "$base.new" || return 1
-  log=$dir/make.log
-  echo "== $release: making a minimal system in $base (log: $log)"
+# debootstrap_system RELEASE ARCHITECTURE FOLDER ARCHIVE LOG [PACKAGE...]: a minimal system with the packages, made
+# in FOLDER.new and moved to FOLDER once whole, unless a whole one is there.
+debootstrap_system() {
+  local release=$1 architecture=$2 folder=$3 archive=$4 log=$5
+  shift 5
+  local packages
+  packages=$(IFS=,; echo "$*")
+  [ -f "$folder/.pelmora-system" ] && return 0
+  mkdir -p "$(dirname "$folder")"
+  remove_tree "$folder.new" || return 1
   local valid=()
   [ "$release" != sid ] || valid=(--aptopt='Acquire::Check-Valid-Until "false"')
   # Each in a mount namespace of its own: whatever it mounts in the new system goes when it ends, however it ends.
   if command -v mmdebstrap >/dev/null || ensure_packages mmdebstrap >/dev/null 2>&1; then
-    unshare --mount --propagation private -- mmdebstrap --variant=minbase --include=git,ca-certificates \
-      "${valid[@]}" "$release" "$base.new" "$archive" >"$log" 2>&1 ||
-      { remove_tree "$base.new"; echo "scripts/systems: could not make the $release system; see $log" >&2; return 1; }
-  else
+    unshare --mount --propagation private -- mmdebstrap --variant=minbase --architectures="$architecture" \
+      --include="$packages" "${valid[@]}" "$release" "$folder.new" "$archive" >"$log" 2>&1 ||
+      { remove_tree "$folder.new"; return 1; }
+  elif [ "$architecture" = "$host_architecture" ]; then
     ensure_packages debootstrap >/dev/null
-    unshare --mount --propagation private -- debootstrap --variant=minbase --include=git,ca-certificates \
-      "$release" "$base.new" "$archive" >"$log" 2>&1 ||
-      { remove_tree "$base.new"; echo "scripts/systems: could not make the $release system; see $log" >&2; return 1; }
+    unshare --mount --propagation private -- debootstrap --variant=minbase --include="$packages" \
+      "$release" "$folder.new" "$archive" >"$log" 2>&1 ||
+      { remove_tree "$folder.new"; return 1; }
     # Unstable's Release may be past its Valid-Until date on a mirror that is a snapshot; these throwaway
     # systems accept it (mmdebstrap writes the same from --aptopt).
-    [ "$release" != sid ] || echo 'Acquire::Check-Valid-Until "false";' >"$base.new/etc/apt/apt.conf.d/99mmdebstrap"
+    [ "$release" != sid ] || echo 'Acquire::Check-Valid-Until "false";' >"$folder.new/etc/apt/apt.conf.d/99mmdebstrap"
+  else
+    echo "mmdebstrap is needed to make a system for another architecture, and it does not install here" >"$log"
+    return 1
   fi
   # Daemons started by package scripts would outlive the run: policy-rc.d refuses them all.
-  printf '#!/bin/sh\n# No daemons in this throwaway system.\nexit 101\n' >"$base.new/usr/sbin/policy-rc.d"
-  chmod 755 "$base.new/usr/sbin/policy-rc.d"
-  date -u +%FT%TZ >"$base.new/.pelmora-system"
-  mv "$base.new" "$base"
-  echo "== $release: made in $((SECONDS - start)) s"
+  printf '#!/bin/sh\n# No daemons in this throwaway system.\nexit 101\n' >"$folder.new/usr/sbin/policy-rc.d"
+  chmod 755 "$folder.new/usr/sbin/policy-rc.d"
+  date -u +%FT%TZ >"$folder.new/.pelmora-system"
+  mv "$folder.new" "$folder"
+}
+
+# make_system SYSTEM ARCHIVE: the minimal system in the cache, made unless a whole one is there. A system of
+# another architecture comes with a toolchain: this machine's own system of that release with the cross compiler
+# for it, which builds in a minute what the emulated compiler builds in an hour (see inside_release).
+make_system() {
+  local system=$1 archive=$2 release architecture dir start=$SECONDS
+  release=$(system_release "$system")
+  architecture=$(system_architecture "$system")
+  dir=$systems_cache/$(system_folder "$system")
+  if [ "$architecture" != "$host_architecture" ]; then
+    ensure_emulation "$architecture" || return 1
+    if [ ! -f "$dir/toolchain/.pelmora-system" ]; then
+      echo "== $system: making the $host_architecture toolchain that cross-builds for it in $dir/toolchain"
+      debootstrap_system "$release" "$host_architecture" "$dir/toolchain" "$archive" "$dir/make-toolchain.log" \
+        "g++-$(architecture_triplet "$architecture")" ||
+        { echo "scripts/systems: could not make the toolchain for $system; see $dir/make-toolchain.log" >&2; return 1; }
+    fi
+  fi
+  [ -f "$dir/base/.pelmora-system" ] && return 0
+  echo "== $system: making a minimal system in $dir/base (log: $dir/make.log)"
+  debootstrap_system "$release" "$architecture" "$dir/base" "$archive" "$dir/make.log" git ca-certificates ||
+    { echo "scripts/systems: could not make the $system system; see $dir/make.log" >&2; return 1; }
+  echo "== $system: made in $((SECONDS - start)) s"
 }
 
 # ---- Inside a private mount and process namespace: everything mounted, and every process started, ends with it.
@@ -115,22 +212,50 @@ inside_cleanup() {
   inside_mounts=()
 }
 
+# The compilers the system's builds use: none (its own) unless it runs emulated (see inside_toolchain).
+inside_compilers=()
+
 # in_system COMMAND: runs a bash command line as root in the system, in a plain login environment. Waited for
 # in the background, so that an interrupt or TERM is handled at once, not when the command ends. The system is
 # thrown away afterwards, so the suite may install and remove the package there for real.
 in_system() {
   chroot "$inside_root" /usr/bin/env -i HOME=/root USER=root LOGNAME=root LANG=C.UTF-8 TERM=dumb \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin PELMORA_SYSTEM_TESTS=1 \
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin PELMORA_SYSTEM_TESTS=1 "${inside_compilers[@]}" \
     ${PELMORA_SFML_SOURCE:+PELMORA_SFML_SOURCE=/root/SFML-2.6.2.tar.gz} /bin/bash -c "$1" &
   wait $!
 }
 
-# inside_release RELEASE RUN OUT BUNDLE: the release's system with a fresh overlay on it at RUN/root; this commit
-# (from the git bundle) cloned into root's home, played to the banner and tested. Writes OUT/play.log,
-# OUT/test.log, OUT/result and the .deb the suite built.
+# inside_toolchain TOOLCHAIN ARCH: an emulated system's compiler is emulated too, and builds the suite in about an
+# hour where this machine's cross compiler for ARCH takes minutes. The toolchain (this machine's own system of the
+# release, with that cross compiler) goes in at /opt/cross-toolchain, with its loader and libraries where this
+# machine's programs look for them; CC and CXX name its compilers. Everything else the system runs is its own.
+inside_toolchain() {
+  local toolchain=$1 architecture=$2 triplet host_triplet loader
+  triplet=$(architecture_triplet "$architecture")
+  host_triplet=$(architecture_triplet "$host_architecture")
+  mkdir -p "$inside_root/opt/cross-toolchain"
+  inside_mount --bind -o ro "$toolchain" "$inside_root/opt/cross-toolchain"
+  for loader in "$toolchain"/usr/lib64/ld-linux* "$toolchain"/usr/lib/ld-linux*; do
+    [ -e "$loader" ] || continue
+    loader=${loader#"$toolchain"}
+    mkdir -p "$inside_root$(dirname "$loader")"
+    [ -e "$inside_root$loader" ] || ln -s "/opt/cross-toolchain$loader" "$inside_root$loader"
+  done
+  [ -e "$inside_root/lib64" ] || ln -s usr/lib64 "$inside_root/lib64"
+  ln -s "/opt/cross-toolchain/usr/lib/$host_triplet" "$inside_root/usr/lib/$host_triplet"
+  # The cross C library's link scripts name its files by their absolute paths.
+  [ ! -d "$toolchain/usr/$triplet" ] || ln -s "/opt/cross-toolchain/usr/$triplet" "$inside_root/usr/$triplet"
+  inside_compilers=(CC="/opt/cross-toolchain/usr/bin/$triplet-gcc" CXX="/opt/cross-toolchain/usr/bin/$triplet-g++")
+}
+
+# inside_release SYSTEM RUN OUT BUNDLE: the system with a fresh overlay on it at RUN/root; this commit (from the git
+# bundle) cloned into root's home, played to the banner and tested. Writes OUT/play.log, OUT/test.log, OUT/result
+# and the .deb the suite built.
 inside_release() {
-  local release=$1 run=$2 out=$3 bundle=$4 dir base root
-  dir=$systems_cache/$release
+  local system=$1 run=$2 out=$3 bundle=$4 release architecture dir base root
+  release=$(system_release "$system")
+  architecture=$(system_architecture "$system")
+  dir=$systems_cache/$(system_folder "$system")
   base=$dir/base
   root=$run/root
   inside_root=$root
@@ -147,6 +272,7 @@ inside_release() {
   inside_mount --bind /dev "$root/dev"
   inside_mount --bind /dev/pts "$root/dev/pts"
   inside_mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
+  [ "$architecture" = "$host_architecture" ] || inside_toolchain "$dir/toolchain" "$architecture"
   cp /etc/resolv.conf "$root/etc/resolv.conf"
   cp "$bundle" "$root/root/pelmora.bundle"
   [ -z "${PELMORA_SFML_SOURCE:-}" ] || cp "$PELMORA_SFML_SOURCE" "$root/root/SFML-2.6.2.tar.gz"
@@ -161,7 +287,8 @@ inside_release() {
   in_system 'cd /root/pelmora && scripts/test' >"$out/test.log" 2>&1 || test=$?
   {
     echo "test_status=$test test_time=$((SECONDS - t)) time=$((SECONDS - start))"
-    echo "compiler=$(in_system 'g++ -dumpfullversion' 2>/dev/null || echo unknown)"
+    # shellcheck disable=SC2016 # CXX as the system sees it
+    echo "compiler=$(in_system '"${CXX:-g++}" -dumpfullversion' 2>/dev/null || echo unknown)"
     echo "cmake=$(in_system "cmake --version | sed -n '1s/.* //p'" 2>/dev/null || echo unknown)"
   } >>"$out/result"
   if [ -n "${PELMORA_SYSTEMS_THEN:-}" ]; then
@@ -173,7 +300,7 @@ inside_release() {
   local deb
   for deb in "$root"/root/pelmora/build/tests/package/deb/pelmora_*.deb; do
     [ -f "$deb" ] || continue
-    # pelmora_1.0.0_amd64.deb -> pelmora_1.0.0_amd64.trixie.deb
+    # pelmora_1.0.0_arm64.deb -> pelmora_1.0.0_arm64.trixie.deb
     cp "$deb" "$out/../$(basename "$deb" .deb).$release.deb"
   done
   [ "$play" -eq 0 ] && [ "$test" -eq 0 ]
@@ -187,9 +314,9 @@ result_value() {
   tr ' ' '\n' <"$1/result" | sed -n "s/^$2=//p" | tail -n 1
 }
 
-# The one line for RELEASE from OUT/result and the suite's summary in OUT/test.log.
+# The one line for SYSTEM from OUT/result and the suite's summary in OUT/test.log.
 release_line() {
-  local release=$1 out=$2 verdict=FAIL sfml legs banner
+  local system=$1 out=$2 verdict=FAIL sfml legs banner
   local play_status play_time test_status time compiler cmake
   play_status=$(result_value "$out" play_status)
   play_time=$(result_value "$out" play_time)
@@ -202,9 +329,10 @@ release_line() {
   banner=$(sed -n 's/^Game over: you \(.*\)/\1/p' "$out/play.log" 2>/dev/null | head -n 1)
   legs=$(sed -n '/^== Summary/,$p' "$out/test.log" 2>/dev/null |
     sed -n -e 's/^\(.*\): [0-9]* tests on SFML [0-9.]* (source, static): \([0-9]*\) passed, \([0-9]*\) failed, \([0-9]*\) skipped (.*/\1 (SFML source) \2\/\3\/\4/p' \
-      -e 's/^\(.*\): [0-9]* tests on .*: \([0-9]*\) passed, \([0-9]*\) failed, \([0-9]*\) skipped (.*/\1 \2\/\3\/\4/p' |
-    sed 's/ (address, undefined[^)]*)//' | paste -sd, - | sed 's/,/, /g')
-  echo "$release ($(release_number "$release")): $verdict; ${sfml:-SFML ?}, g++ ${compiler:-?}, CMake ${cmake:-?};" \
+      -e 's/^\(.*\): [0-9]* tests on .*: \([0-9]*\) passed, \([0-9]*\) failed, \([0-9]*\) skipped (.*/\1 \2\/\3\/\4/p' \
+      -e 's/^\(.*\) left out: .*/\1: left out/p' |
+    sed 's/ ([^)]*every report fatal)//' | paste -sd, - | sed 's/,/, /g')
+  echo "$(system_title "$system"): $verdict; ${sfml:-SFML ?}, g++ ${compiler:-?}, CMake ${cmake:-?};" \
     "play: ${banner:+you $banner, }exit ${play_status:-?} (${play_time:-?} s); tests passed/failed/skipped:" \
     "${legs:-none}; ${time:-?} s"
 }
@@ -218,38 +346,54 @@ systems_interrupted() {
     pkill -TERM -P "$child" 2>/dev/null || true
     wait "$child" 2>/dev/null || true
   fi
-  [ -z "$current" ] || remove_tree "$systems_cache/$current/run" || true
+  [ -z "$current" ] || remove_tree "$systems_cache/$(system_folder "$current")/run" || true
   rm -f "$bundle"
 }
 
-systems_main() {
-  local releases=() release host
-  for release in "$@"; do
+# The systems named on the command line, each RELEASE or RELEASE:ARCH, checked; by default every release but this
+# machine's own, for its architecture. Sets systems.
+systems=()
+choose_systems() {
+  local system release architecture host
+  for system in "$@"; do
+    release=$(system_release "$system")
+    architecture=$(system_architecture "$system")
     case " $known_releases " in
-      *" $release "*) releases+=("$release") ;;
-      *) systems_fail "unknown release '$release'; known: $known_releases" ;;
+      *" $release "*) ;;
+      *) systems_fail "unknown release '$release' in '$system'; known: $known_releases" 2 ;;
     esac
+    case " $known_architectures " in
+      *" $architecture "*) ;;
+      *) systems_fail "unknown architecture '$architecture' in '$system'; known: $known_architectures" 2 ;;
+    esac
+    # trixie:amd64 on an amd64 machine is plain trixie.
+    [ "$architecture" != "$host_architecture" ] || system=$release
+    systems+=("$system")
   done
   host=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-  if [ ${#releases[@]} -eq 0 ]; then
+  if [ ${#systems[@]} -eq 0 ]; then
     for release in $known_releases; do
-      [ "$release" = "$host" ] || releases+=("$release")
+      [ "$release" = "$host" ] || systems+=("$release")
     done
   fi
+}
+
+systems_main() {
+  choose_systems "$@"
   [ "$(id -u)" -eq 0 ] || systems_fail "must run as root: it makes systems, mounts into them and chroots (CI runs as root)"
   if ! command -v unshare >/dev/null || ! command -v findmnt >/dev/null; then
     systems_fail "needs unshare and findmnt (util-linux)"
   fi
 
-  local archive
+  local archive system
   archive=$(host_archive)
   [ -n "$archive" ] || systems_fail "no Debian archive in this machine's apt sources (/etc/apt/sources.list*)"
   local probe
   probe=$(mktemp)
-  for release in "${releases[@]}"; do
-    if ! timeout 60 /usr/lib/apt/apt-helper download-file "$archive/dists/$release/Release" "$probe" >/dev/null 2>&1; then
+  for system in "${systems[@]}"; do
+    if ! timeout 60 /usr/lib/apt/apt-helper download-file "$archive/dists/$(system_release "$system")/Release" "$probe" >/dev/null 2>&1; then
       rm -f "$probe"
-      systems_fail "the archive $archive cannot be reached (no $archive/dists/$release/Release)"
+      systems_fail "the archive $archive cannot be reached (no $archive/dists/$(system_release "$system")/Release)"
     fi
   done
   rm -f "$probe"
@@ -266,34 +410,35 @@ systems_main() {
   git bundle create -q "$bundle" HEAD
   git diff --quiet HEAD || echo "Uncommitted changes are not tested: the systems clone commit $(git rev-parse --short HEAD)"
 
-  local current="" status=0 lines=()
-  # On an interrupt the running release's namespace unmounts everything and ends its processes; what is left
+  local current="" status=0 lines=() folder
+  # On an interrupt the running system's namespace unmounts everything and ends its processes; what is left
   # here is its overlay's folder.
   local child=""
   trap 'systems_interrupted; exit 130' INT
   trap 'systems_interrupted; exit 143' TERM
-  for release in "${releases[@]}"; do
-    current=$release
-    if ! make_system "$release" "$archive"; then
-      lines+=("$release ($(release_number "$release")): FAIL; could not make the system (see $systems_cache/$release/make.log)")
+  for system in "${systems[@]}"; do
+    current=$system
+    folder=$(system_folder "$system")
+    if ! make_system "$system" "$archive"; then
+      lines+=("$(system_title "$system"): FAIL; could not make the system (see $systems_cache/$folder/make*.log)")
       status=1
       continue
     fi
-    local run=$systems_cache/$release/run start=$SECONDS
+    local run=$systems_cache/$folder/run start=$SECONDS
     remove_tree "$run" || systems_fail "remove $run by hand once nothing is mounted below it"
-    rm -rf "${out:?}/$release"
-    echo "== $release: cloning $(git rev-parse --short HEAD), scripts/play, scripts/test (logs: $out/$release)"
+    rm -rf "${out:?}/$folder"
+    echo "== $system: cloning $(git rev-parse --short HEAD), scripts/play, scripts/test (logs: $out/$folder)"
     # In the background, so that a signal's trap runs at once; unshare's own process ignores INT and TERM.
     unshare --mount --pid --fork --propagation private --kill-child=TERM -- "$PWD/scripts/systems" --inside \
-      "$release" "$run" "$out/$release" "$bundle" &
+      "$system" "$run" "$out/$folder" "$bundle" &
     child=$!
     wait "$child" || status=1
     child=""
     remove_tree "$run" || status=1
-    lines+=("$(release_line "$release" "$out/$release")")
+    lines+=("$(release_line "$system" "$out/$folder")")
     echo "${lines[-1]}"
-    sed -n '/^== Summary/,$p' "$out/$release/test.log" 2>/dev/null | sed "s/^/  $release: /"
-    echo "== $release: $((SECONDS - start)) s"
+    sed -n '/^== Summary/,$p' "$out/$folder/test.log" 2>/dev/null | sed "s/^/  $system: /"
+    echo "== $system: $((SECONDS - start)) s"
   done
   current=""
   rm -f "$bundle"

@@ -17,7 +17,7 @@ const int nearWall = 30;
 const int underWay = 250;
 // Where captures are slow (the sanitizers) it may be seen under way only once at the wall, where it bounces off at
 // a fifth of a pixel a frame or so: seconds to clear nearWall.
-const std::chrono::milliseconds awayTimeout = 30s;
+const std::chrono::milliseconds awayTimeout = xdriver::Limit(30s);
 
 class OnADesktop : public ProgramTest {
 protected:

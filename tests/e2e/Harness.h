@@ -21,9 +21,9 @@ namespace e2e {
 using namespace std::chrono_literals;
 
 // Timeouts only stop a broken program from hanging the suite; nothing asserts how fast anything is.
-const std::chrono::milliseconds windowTimeout = 15s;
-const std::chrono::milliseconds frameTimeout = 10s;
-const std::chrono::milliseconds exitTimeout = 10s;
+const std::chrono::milliseconds windowTimeout = xdriver::Limit(15s);
+const std::chrono::milliseconds frameTimeout = xdriver::Limit(10s);
+const std::chrono::milliseconds exitTimeout = xdriver::Limit(10s);
 
 // The programs under test and the font the game reads, built beside them.
 struct Program {

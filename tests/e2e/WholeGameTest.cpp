@@ -13,9 +13,9 @@ using xdriver::Box;
 using xdriver::Image;
 
 // A whole game is about 2,100 frames, some 35 s at 60 frames per second; a slow machine gets far more.
-const std::chrono::milliseconds gameTimeout = 120s;
+const std::chrono::milliseconds gameTimeout = xdriver::Limit(120s);
 // The first point is scored about 130 frames in.
-const std::chrono::milliseconds firstPointTimeout = 30s;
+const std::chrono::milliseconds firstPointTimeout = xdriver::Limit(30s);
 // Gaps between enemies to collect before judging their spacing.
 const int gapsWanted = 60;
 // Frames the banner must stay up, the program running, before the close request.

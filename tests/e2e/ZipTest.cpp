@@ -11,8 +11,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Long enough for a whole game (about 35 s at 60 frames per second) on a slow machine under Wine.
-const std::chrono::milliseconds gameTimeout = 180s;
-const std::chrono::milliseconds unpackTimeout = 60s;
+const std::chrono::milliseconds gameTimeout = xdriver::Limit(180s);
+const std::chrono::milliseconds unpackTimeout = xdriver::Limit(60s);
 
 class WindowsZip : public ProgramTest {
 protected:

@@ -149,13 +149,13 @@ protected:
     // Waits until the window is on the screen, uncovered, so what it shows can be read back.
     void ShowWindow()
     {
-        ASSERT_TRUE(xdriver::PollUntil([&] { return x.IsShown(handle); }, 5s)) << "the window never showed";
+        ASSERT_TRUE(xdriver::PollUntil([&] { return x.IsShown(handle); }, xdriver::Limit(5s))) << "the window never showed";
         x.BringIntoView(handle);
     }
 
     // Waits until the events of everything sent so far have reached the game's connection, so its next poll
     // drains them all.
-    void Deliver() { x.Deliver(connection, handle, 5s); }
+    void Deliver() { x.Deliver(connection, handle, xdriver::Limit(5s)); }
 
     xdriver::Driver x;
 

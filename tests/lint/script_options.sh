@@ -6,6 +6,8 @@
 # Usage: script_options.sh SOURCE_DIR
 set -euo pipefail
 source_dir=${1:?usage: script_options.sh SOURCE_DIR}
+# Stretched where the scripts run emulated (cmake/Emulation.cmake).
+limit=$((10 * ${TIME_SCALE:-1}))
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -31,7 +33,7 @@ for script in "$source_dir"/scripts/*; do
   for help in --help -h; do
     rm -f "$tmp/called"
     status=0
-    PATH="$tmp/bin:$PATH" timeout 10 "$script" "$help" >"$tmp/out" 2>"$tmp/err" || status=$?
+    PATH="$tmp/bin:$PATH" timeout "$limit" "$script" "$help" >"$tmp/out" 2>"$tmp/err" || status=$?
     [ "$status" -eq 0 ] || fail "$name $help: exit $status, not 0: $(head -3 "$tmp/err")"
     grep -q "^Usage: $name" "$tmp/out" || fail "$name $help: no line 'Usage: $name' on standard output"
     [ ! -s "$tmp/err" ] || fail "$name $help: wrote to standard error: $(head -3 "$tmp/err")"
@@ -39,7 +41,7 @@ for script in "$source_dir"/scripts/*; do
   done
   rm -f "$tmp/called"
   status=0
-  PATH="$tmp/bin:$PATH" timeout 10 "$script" --no-such-option >"$tmp/out" 2>"$tmp/err" || status=$?
+  PATH="$tmp/bin:$PATH" timeout "$limit" "$script" --no-such-option >"$tmp/out" 2>"$tmp/err" || status=$?
   [ "$status" -eq 2 ] || fail "$name --no-such-option: exit $status, not 2"
   [ "$(wc -l <"$tmp/err")" -eq 1 ] || fail "$name --no-such-option: $(wc -l <"$tmp/err") lines on standard error, not 1"
   [ ! -s "$tmp/out" ] || fail "$name --no-such-option: wrote to standard output: $(head -3 "$tmp/out")"

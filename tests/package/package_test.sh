@@ -33,12 +33,14 @@ need() {
 }
 
 arch=$(dpkg --print-architecture 2>/dev/null) || skip "dpkg is not installed"
+# Every time limit below is stretched by this where the programs run emulated (cmake/Emulation.cmake).
+scale=${TIME_SCALE:-1}
 deb="$PACKAGE_DIR/pelmora_${PELMORA_VERSION}_${arch}.deb"
 
 # Waits for a program's exit, at most SECONDS (only against hangs), and sets status to its exit status.
 # Not in a subshell: only the shell that started the program can wait for it.
 await_exit() {
-  local pid=$1 seconds=$2 tenths=0
+  local pid=$1 seconds=$(($2 * scale)) tenths=0
   while kill -0 "$pid" 2>/dev/null; do
     [ "$tenths" -lt $((seconds * 10)) ] || fail "pid $pid still running after ${seconds}s"
     # Between looks at the program: the shell can wait for a child, but not with a timeout against hangs.
@@ -53,7 +55,7 @@ await_exit() {
 # retrying while the program has not drawn them yet (at most 10 s, against hangs).
 colour_box() {
   local title=$1 r=$2 g=$3 b=$4 box
-  for _ in $(seq 50); do
+  for _ in $(seq $((50 * scale))); do
     "$XDRIVE" screenshot "$title" "$tmp/shot.png" || fail "no screenshot of \"$title\""
     if box=$("$COLOUR_BOX" "$tmp/shot.png" "$r" "$g" "$b"); then
       echo "$box"
@@ -79,7 +81,7 @@ box_within() {
 # of the same title (a game refusing its font): one that goes away is asked again, for at most 5 s.
 window_is() {
   local title=$1 expected=$2 log=$3 size=""
-  for _ in $(seq 25); do
+  for _ in $(seq $((25 * scale))); do
     size=$("$XDRIVE" size "$title" 2>/dev/null) && break
     # Between looks for the window: one that goes away sends this client no event, so it is asked again.
     sleep 0.2
@@ -253,7 +255,7 @@ game_plays() {
   local folder=$1 launcher=$2 box game
   start_in "$folder" "$launcher"
   game=$started
-  "$XDRIVE" wait Pelmora 20 >/dev/null || { cat "$tmp/pelmora.log" >&2; fail "no Pelmora window"; }
+  "$XDRIVE" wait Pelmora $((20 * scale)) >/dev/null || { cat "$tmp/pelmora.log" >&2; fail "no Pelmora window"; }
   window_is Pelmora "800 800" "$tmp/pelmora.log"
   box=$(colour_box Pelmora 255 255 255)
   box_within "the score line" "$box" 0 0 500 80 150 25
@@ -264,7 +266,7 @@ game_plays() {
   for _ in 1 2 3; do
     "$XDRIVE" close Pelmora || true
     tries=0
-    while kill -0 "$game" 2>/dev/null && [ "$tries" -lt 50 ]; do
+    while kill -0 "$game" 2>/dev/null && [ "$tries" -lt $((50 * scale)) ]; do
       # Between looks at the game: the shell can wait for a child, but not with a timeout after which it asks again.
       sleep 0.1
       tries=$((tries + 1))
@@ -293,7 +295,7 @@ launch() {
   # The demo, likewise: a green circle filling its window.
   start_in "$elsewhere" "$root/usr/games/pelmora-demo"
   local demo=$started
-  "$XDRIVE" wait "SFML works!" 20 >/dev/null || { cat "$tmp/pelmora-demo.log" >&2; fail "no demo window"; }
+  "$XDRIVE" wait "SFML works!" $((20 * scale)) >/dev/null || { cat "$tmp/pelmora-demo.log" >&2; fail "no demo window"; }
   window_is "SFML works!" "200 200" "$tmp/pelmora-demo.log"
   box=$(colour_box "SFML works!" 0 255 0)
   box_within "the green circle" "$box" 0 0 199 199 190 190

@@ -49,7 +49,7 @@ TEST_P(ClosingIn, ExitsWithZero)
     } else {
         // Frame numbers make the state, so the frames need not wait out the limit.
         OpenCounted(e2e::game, {state.frame}, Pacing::fast);
-        WaitUntilStopped(180s);
+        WaitUntilStopped(xdriver::Limit(180s));
         state.check(Frame());
     }
     ASSERT_EQ(state.frame, Frames());

@@ -53,7 +53,7 @@ protected:
     // Waits until it has presented at least this many frames; false if it ended first or after the timeout.
     bool WaitForFrames(int frames, std::chrono::milliseconds timeout = e2e::frameTimeout);
     // Waits until it has stopped itself; throws after the timeout or if it ended.
-    void WaitUntilStopped(std::chrono::milliseconds timeout = 120s);
+    void WaitUntilStopped(std::chrono::milliseconds timeout = xdriver::Limit(120s));
     void Continue();
     int Frames() const { return FramesIn(FrameLog()); }
     std::filesystem::path FrameLog() const { return Dir() / "frames.txt"; }

@@ -69,7 +69,7 @@ void MakeSocketFile(const fs::path& path)
 }
 
 // Files that reading could block on or never finish: the game must refuse them at once, so a short bound.
-const std::chrono::milliseconds refusedAtOnce = 2s;
+const std::chrono::milliseconds refusedAtOnce = xdriver::Limit(2s);
 
 // The staged font cut to this share of its length (numerator / denominator).
 std::function<void(const fs::path&)> Cut(std::size_t numerator, std::size_t denominator)
@@ -148,7 +148,7 @@ public:
         }
         Run("wineserver", {"-p"});
         // Setting up a new prefix takes some seconds, more on a busy machine.
-        Run("wineboot", {"-i"}, 300s);
+        Run("wineboot", {"-i"}, xdriver::Limit(300s));
     }
     ~NobodysWine()
     {
@@ -172,7 +172,7 @@ public:
 private:
     // A Wine tool beside the launcher, run as nobody in nobody's prefix; throws unless it ends with 0.
     void Run(const std::string& tool, const std::vector<std::string>& arguments,
-             std::chrono::milliseconds timeout = 60s) const
+             std::chrono::milliseconds timeout = xdriver::Limit(60s)) const
     {
         std::vector<std::string> words = prefix;
         // Wine finds its server through WINESERVER where it is not beside wine (Debian unstable keeps it under

@@ -24,7 +24,7 @@ int main(int argc, char** argv)
 
         xdriver::Driver x;
         robustness::Decoy decoy;
-        const xdriver::WindowId window = x.WaitForWindow(title, std::chrono::seconds(30));
+        const xdriver::WindowId window = x.WaitForWindow(title, xdriver::Limit(std::chrono::seconds(30)));
         x.Focus(window);
         robustness::Storm storm(x, window, decoy.Id(), 1);
         const auto start = std::chrono::steady_clock::now();

@@ -1,6 +1,8 @@
 // Desktop.cpp -- starting Xvfb, openbox or weston with Xwayland for a test, and waiting until each is ready
 #include "Desktop.h"
 
+#include "Driver.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -31,7 +33,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // Only a program that does not start stops a test here; a loaded machine may take a while.
-const auto startTimeout = 30s;
+const auto startTimeout = Limit(30s);
 
 // Starts a program that ends with this process (and with a test killed for its timeout), its output to log.
 pid_t Spawn(std::vector<std::string> words, const std::vector<std::pair<std::string, std::string>>& environment,
@@ -93,7 +95,7 @@ void WaitFor(const std::function<bool()>& condition, pid_t program, const std::s
         if (!Alive(program))
             throw std::runtime_error(what + ": it ended");
         if (std::chrono::steady_clock::now() >= deadline)
-            throw std::runtime_error(what + ": not within " + std::to_string(startTimeout.count()) + " s");
+            throw std::runtime_error(what + ": not within " + std::to_string(startTimeout.count()) + " ms");
         // A window manager announces itself with a property and weston its display in a log: nothing to wait on.
         std::this_thread::sleep_for(20ms);
     }

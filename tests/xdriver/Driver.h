@@ -29,6 +29,13 @@ struct Geometry {
     int x, y, width, height;
 };
 
+// A time limit against hangs, stretched where the programs run emulated (see cmake/Emulation.cmake): 1 natively.
+constexpr int timeScale = PELMORA_TIME_SCALE;
+constexpr std::chrono::milliseconds Limit(std::chrono::milliseconds limit)
+{
+    return limit * timeScale;
+}
+
 // Calls condition until it holds, quickly and with no sleep before the first try; false after the timeout.
 bool PollUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
                std::chrono::milliseconds interval = std::chrono::milliseconds(5));

@@ -19,7 +19,7 @@ const char* const usage =
     "       xdrive banner TITLE\n";
 
 // Long enough for a program at a few frames per second to draw one.
-const std::chrono::milliseconds repaintTimeout(5000);
+const std::chrono::milliseconds repaintTimeout = xdriver::Limit(std::chrono::milliseconds(5000));
 
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
