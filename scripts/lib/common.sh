@@ -221,6 +221,53 @@ stop_xvfb() {
   fi
 }
 
+# ---- Playing without a display ----
+
+# play_headless XDRIVE SHOTS COMMAND...: starts the game with COMMAND on a private virtual X server, saves a
+# screenshot into SHOTS every few seconds and closes the game once the end banner has shown ("Game over: you win"),
+# or after 60 s; returns the game's exit status. Emulated (an arm64 system on an x86-64 machine, say) the game
+# draws a fraction of its frames, and the limits stretch by the factor XDRIVE was built with (cmake/Emulation.cmake).
+play_headless() {
+  local xdrive=$1 shots=$2 scale limit game started shot=0 verdict status=0
+  shift 2
+  scale=$("$xdrive" time-scale)
+  limit=$((60 * scale))
+  rm -rf "$shots"
+  mkdir -p "$shots"
+  start_xvfb || return 1
+  "$@" &
+  game=$!
+  if ! "$xdrive" wait Pelmora $((10 * scale)) >/dev/null; then
+    wait "$game" || status=$?
+    stop_xvfb
+    echo "No game window; the game ended with $status" >&2
+    return 1
+  fi
+  # The window maps before its first frame has reached the screen.
+  sleep 1
+  started=$SECONDS
+  # A screenshot every few seconds; once the banner is up, one more of it and a close request.
+  while kill -0 "$game" 2>/dev/null; do
+    shot=$((shot + 1))
+    verdict=$("$xdrive" banner Pelmora 2>/dev/null) || verdict=""
+    "$xdrive" screenshot Pelmora "$(printf '%s/%03d.png' "$shots" "$shot")" || true
+    if [ -n "$verdict" ]; then
+      echo "Game over: you $verdict"
+      break
+    fi
+    if [ $((SECONDS - started)) -ge "$limit" ]; then
+      echo "Still playing after $limit s; closing"
+      break
+    fi
+    sleep 3
+  done
+  "$xdrive" close Pelmora || true
+  wait "$game" || status=$?
+  stop_xvfb
+  echo "Screenshots: $shot in $shots"
+  return "$status"
+}
+
 # ---- Wine ----
 # A throwaway Wine prefix for this run with its server kept up for the whole run, so each program started
 # under Wine does not pay for starting one; stop_wine ends the server and removes the prefix.

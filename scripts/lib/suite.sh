@@ -78,6 +78,13 @@ run_desktop_suites() {
   local dir=$1 desktop status=0
   shift
   for desktop in openbox weston; do
+    # weston's tests give its Xwayland a private /tmp/.X11-unix in a mount namespace of their own, which needs the
+    # root to be a mount point; in a plain chroot it is not, and the mount would reach the host's namespace.
+    if [ "$desktop" = weston ] && command -v mountpoint >/dev/null && ! mountpoint -q /; then
+      echo "End-to-end under weston left out: this system's root is not a mount point (a plain chroot), where the" \
+        "tests cannot give weston's Xwayland a private /tmp/.X11-unix" | tee -a "$suite_summary"
+      continue
+    fi
     PELMORA_DESKTOP=$desktop run_suite "End-to-end under $desktop" "$dir" -L '^e2e$' "$@" || status=1
   done
   return "$status"

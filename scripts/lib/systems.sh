@@ -16,6 +16,7 @@ systems_fail() {
 
 release_number() {
   case "$1" in
+    bullseye) echo 11 ;;
     bookworm) echo 12 ;;
     trixie) echo 13 ;;
     sid) echo unstable ;;
@@ -248,12 +249,11 @@ inside_toolchain() {
   inside_compilers=(CC="/opt/cross-toolchain/usr/bin/$triplet-gcc" CXX="/opt/cross-toolchain/usr/bin/$triplet-g++")
 }
 
-# inside_release SYSTEM RUN OUT BUNDLE: the system with a fresh overlay on it at RUN/root; this commit (from the git
-# bundle) cloned into root's home, played to the banner and tested. Writes OUT/play.log, OUT/test.log, OUT/result
-# and the .deb the suite built.
-inside_release() {
-  local system=$1 run=$2 out=$3 bundle=$4 release architecture dir base root
-  release=$(system_release "$system")
+# inside_enter SYSTEM RUN BUNDLE: the system with a fresh overlay on it at RUN/root, everything mounted that its
+# programs need, this commit (from the git bundle) and the offline copy of SFML's source in root's home. Undone
+# when the namespace's shell exits.
+inside_enter() {
+  local system=$1 run=$2 bundle=$3 architecture dir base root
   architecture=$(system_architecture "$system")
   dir=$systems_cache/$(system_folder "$system")
   base=$dir/base
@@ -262,7 +262,7 @@ inside_release() {
   trap 'inside_cleanup' EXIT
   trap 'exit 130' INT
   trap 'exit 143' TERM
-  mkdir -p "$run/upper" "$run/work" "$root" "$dir/apt-archives/partial" "$out"
+  mkdir -p "$run/upper" "$run/work" "$root" "$dir/apt-archives/partial"
   inside_mount -t overlay overlay -o "lowerdir=$base,upperdir=$run/upper,workdir=$run/work" "$root"
   # Packages downloaded once serve every later run.
   mkdir -p "$root/var/cache/apt/archives"
@@ -276,15 +276,117 @@ inside_release() {
   cp /etc/resolv.conf "$root/etc/resolv.conf"
   cp "$bundle" "$root/root/pelmora.bundle"
   [ -z "${PELMORA_SFML_SOURCE:-}" ] || cp "$PELMORA_SFML_SOURCE" "$root/root/SFML-2.6.2.tar.gz"
+}
 
-  local start=$SECONDS play=0 test=0 t
-  in_system 'cd /root && git -c advice.detachedHead=false clone -q pelmora.bundle pelmora && rm pelmora.bundle' >"$out/clone.log" 2>&1 ||
-    { echo "clone=failed" >"$out/result"; return 1; }
+# The commit, cloned into root's home in the system.
+inside_clone() {
+  in_system 'cd /root && git -c advice.detachedHead=false clone -q pelmora.bundle pelmora && rm pelmora.bundle'
+}
+
+# The processor of the Linux archive a system plays (scripts/linux-archives makes them for these), or "".
+archive_processor() {
+  case "$(system_architecture "$1")" in
+    amd64) echo x86_64 ;;
+    arm64) echo aarch64 ;;
+  esac
+}
+
+# The Linux archive for the system in PELMORA_SYSTEMS_ARCHIVES, or "".
+archive_for() {
+  local processor
+  processor=$(archive_processor "$1")
+  [ -n "${PELMORA_SYSTEMS_ARCHIVES:-}" ] && [ -n "$processor" ] || return 0
+  compgen -G "$PELMORA_SYSTEMS_ARCHIVES/pelmora-*-linux-$processor.tar.gz" | head -n 1 || true
+}
+
+# inside_archive ARCHIVE: the Linux archive and the xdrive built with it copied into the system, and played there
+# (archive_play) before anything else is installed.
+inside_archive() {
+  local archive=$1 processor
+  processor=$(basename "$archive" .tar.gz)
+  processor=${processor##*-}
+  mkdir -p "$inside_root/root/archive"
+  cp "$archive" "$(dirname "$archive")/tools/$processor/xdrive" "$inside_root/root/archive/"
+  in_system "cd /root/pelmora && . scripts/lib/common.sh && . scripts/lib/systems.sh &&
+    archive_play /root/archive/$(basename "$archive") /root/archive/xdrive"
+}
+
+# inside_archive_e2e ARCHIVE: the suite's end-to-end tests, in the system's Release build, against the programs
+# archive_play unpacked.
+inside_archive_e2e() {
+  in_system "cd /root/pelmora && . scripts/lib/common.sh && . scripts/lib/suite.sh && . scripts/lib/systems.sh &&
+    archive_e2e /opt/$(basename "$1" .tar.gz)"
+}
+
+# ---- Run in a system, from its clone ----
+
+# archive_play ARCHIVE XDRIVE: the Linux archive played as a player with nothing installed would: unpacked in /opt,
+# its launcher started from another folder without the libraries (the loader says in one line which one is
+# missing, and the launcher passes the failure on), then with only the packages its README.txt names for Debian,
+# and Xvfb, played headless to the banner. XDRIVE, the test driver built with the archive, needs libXtst besides.
+archive_play() {
+  local archive=$1 xdrive=$2 folder status=0 packages
+  folder=/opt/$(basename "$archive" .tar.gz)
+  tar -xzf "$archive" -C /opt
+  (cd /tmp && DISPLAY=:0 timeout 120 "$folder/pelmora") >/tmp/missing 2>&1 || status=$?
+  echo "Started with nothing installed: exit $status: $(cat /tmp/missing)"
+  if [ "$status" -eq 0 ] || [ "$status" -eq 124 ] || [ "$(wc -l </tmp/missing)" -ne 1 ] ||
+     ! grep -q 'error while loading shared libraries' /tmp/missing; then
+    echo "FAIL: without its libraries the game did not stop with the loader's one line" >&2
+    return 1
+  fi
+  packages=$(sed -n 's/^ *Debian, Ubuntu  *//p' "$folder/README.txt")
+  echo "README.txt names for Debian: $packages"
+  # shellcheck disable=SC2086
+  ensure_packages $packages xvfb libxtst6 || return 1
+  (cd /tmp && play_headless "$xdrive" /root/archive-shots "$folder/pelmora")
+}
+
+# archive_e2e FOLDER: the end-to-end tests of the Release build in build/ against the programs in FOLDER.
+archive_e2e() {
+  local folder=$1 status=0
+  PELMORA_GAME_PROGRAM=$folder/game PELMORA_DEMO_PROGRAM=$folder/demo \
+    suite_sfml="SFML 2.6.2 (source, static) of $(basename "$folder")" \
+    run_suite "End-to-end on the Linux archive" build -L '^e2e$' -j$((3 * $(nproc))) || status=1
+  print_summary
+  return "$status"
+}
+
+# inside_release SYSTEM RUN OUT BUNDLE [archive]: this commit cloned into root's home of the system, played to the
+# banner and tested; with PELMORA_SYSTEMS_ARCHIVES, the Linux archive played there first and the end-to-end tests
+# run against it last; with "archive", the archive alone. Writes OUT/play.log, OUT/test.log, OUT/archive.log,
+# OUT/archive-e2e.log, OUT/result and the .deb the suite built.
+inside_release() {
+  local system=$1 run=$2 out=$3 bundle=$4 only=${5:-} release root archive
+  release=$(system_release "$system")
+  root=$run/root
+  mkdir -p "$out"
+  inside_enter "$system" "$run" "$bundle"
+  local start=$SECONDS play=0 test=0 archived=0 t
+  inside_clone >"$out/clone.log" 2>&1 || { echo "clone=failed" >"$out/result"; return 1; }
+  : >"$out/result"
+  archive=$(archive_for "$system")
+  if [ -n "${PELMORA_SYSTEMS_ARCHIVES:-}" ] && [ -n "$(archive_processor "$system")" ] && [ -z "$archive" ]; then
+    echo "archive_status=missing archive_time=0" >>"$out/result"
+    archived=1
+  elif [ -n "$archive" ]; then
+    t=$SECONDS
+    inside_archive "$archive" >"$out/archive.log" 2>&1 || archived=$?
+    echo "archive_status=$archived archive_time=$((SECONDS - t))" >>"$out/result"
+  fi
+  if [ "$only" = archive ]; then
+    echo "time=$((SECONDS - start))" >>"$out/result"
+    [ "$archived" -eq 0 ]
+    return
+  fi
   t=$SECONDS
   in_system 'cd /root/pelmora && scripts/play' >"$out/play.log" 2>&1 || play=$?
-  echo "play_status=$play play_time=$((SECONDS - t))" >"$out/result"
+  echo "play_status=$play play_time=$((SECONDS - t))" >>"$out/result"
   t=$SECONDS
   in_system 'cd /root/pelmora && scripts/test' >"$out/test.log" 2>&1 || test=$?
+  if [ -n "$archive" ]; then
+    inside_archive_e2e "$archive" >"$out/archive-e2e.log" 2>&1 || test=1
+  fi
   {
     echo "test_status=$test test_time=$((SECONDS - t)) time=$((SECONDS - start))"
     # shellcheck disable=SC2016 # CXX as the system sees it
@@ -303,7 +405,7 @@ inside_release() {
     # pelmora_1.0.0_arm64.deb -> pelmora_1.0.0_arm64.trixie.deb
     cp "$deb" "$out/../$(basename "$deb" .deb).$release.deb"
   done
-  [ "$play" -eq 0 ] && [ "$test" -eq 0 ]
+  [ "$play" -eq 0 ] && [ "$test" -eq 0 ] && [ "$archived" -eq 0 ]
 }
 
 # ---- Outside ----
@@ -324,7 +426,22 @@ release_line() {
   time=$(result_value "$out" time)
   compiler=$(result_value "$out" compiler)
   cmake=$(result_value "$out" cmake)
-  [ "$play_status" = 0 ] && [ "$test_status" = 0 ] && verdict=PASS
+  local archive_status archive_time archive_banner archive_e2e archive=""
+  archive_status=$(result_value "$out" archive_status)
+  if [ -n "$archive_status" ]; then
+    archive_time=$(result_value "$out" archive_time)
+    archive_banner=$(sed -n 's/^Game over: you \(.*\)/\1/p' "$out/archive.log" 2>/dev/null | head -n 1)
+    archive_e2e=$(sed -n 's/^End-to-end on the Linux archive: .*: \([0-9]*\) passed, \([0-9]*\) failed, \([0-9]*\) skipped (.*/\1\/\2\/\3/p' \
+      "$out/archive-e2e.log" 2>/dev/null | head -n 1)
+    archive="Linux archive: ${archive_banner:+you $archive_banner, }exit $archive_status ($archive_time s)${archive_e2e:+, end-to-end $archive_e2e}; "
+  fi
+  if [ -z "$play_status" ] && [ -z "$test_status" ]; then
+    # The archive alone.
+    [ "$archive_status" = 0 ] && verdict=PASS
+    echo "$(system_title "$system"): $verdict; ${archive:-no Linux archive for it; }${time:-?} s"
+    return
+  fi
+  [ "$play_status" = 0 ] && [ "$test_status" = 0 ] && [ "${archive_status:-0}" = 0 ] && verdict=PASS
   sfml=$(sed -n 's/^build: configured and built on \(.*\) in [0-9]* s$/\1/p' "$out/test.log" 2>/dev/null | head -n 1)
   banner=$(sed -n 's/^Game over: you \(.*\)/\1/p' "$out/play.log" 2>/dev/null | head -n 1)
   legs=$(sed -n '/^== Summary/,$p' "$out/test.log" 2>/dev/null |
@@ -332,7 +449,7 @@ release_line() {
       -e 's/^\(.*\): [0-9]* tests on .*: \([0-9]*\) passed, \([0-9]*\) failed, \([0-9]*\) skipped (.*/\1 \2\/\3\/\4/p' \
       -e 's/^\(.*\) left out: .*/\1: left out/p' |
     sed 's/ ([^)]*every report fatal)//' | paste -sd, - | sed 's/,/, /g')
-  echo "$(system_title "$system"): $verdict; ${sfml:-SFML ?}, g++ ${compiler:-?}, CMake ${cmake:-?};" \
+  echo "$(system_title "$system"): $verdict; ${sfml:-SFML ?}, g++ ${compiler:-?}, CMake ${cmake:-?}; $archive" \
     "play: ${banner:+you $banner, }exit ${play_status:-?} (${play_time:-?} s); tests passed/failed/skipped:" \
     "${legs:-none}; ${time:-?} s"
 }
@@ -378,7 +495,14 @@ choose_systems() {
   fi
 }
 
+# systems_main [--archive-only] SYSTEM...
 systems_main() {
+  local only=""
+  if [ "${1:-}" = --archive-only ]; then
+    only=archive
+    shift
+    [ -n "${PELMORA_SYSTEMS_ARCHIVES:-}" ] || systems_fail "--archive-only plays the Linux archives: set PELMORA_SYSTEMS_ARCHIVES" 2
+  fi
   choose_systems "$@"
   [ "$(id -u)" -eq 0 ] || systems_fail "must run as root: it makes systems, mounts into them and chroots (CI runs as root)"
   if ! command -v unshare >/dev/null || ! command -v findmnt >/dev/null; then
@@ -399,6 +523,10 @@ systems_main() {
   rm -f "$probe"
   if [ -n "${PELMORA_SFML_SOURCE:-}" ] && [ ! -f "$PELMORA_SFML_SOURCE" ]; then
     systems_fail "PELMORA_SFML_SOURCE=$PELMORA_SFML_SOURCE: no such file (the SFML 2.6.2 source tarball)"
+  fi
+  if [ -n "${PELMORA_SYSTEMS_ARCHIVES:-}" ]; then
+    [ -d "$PELMORA_SYSTEMS_ARCHIVES" ] || systems_fail "PELMORA_SYSTEMS_ARCHIVES=$PELMORA_SYSTEMS_ARCHIVES: no such folder"
+    PELMORA_SYSTEMS_ARCHIVES=$(cd "$PELMORA_SYSTEMS_ARCHIVES" && pwd)
   fi
 
   local out
@@ -427,10 +555,14 @@ systems_main() {
     local run=$systems_cache/$folder/run start=$SECONDS
     remove_tree "$run" || systems_fail "remove $run by hand once nothing is mounted below it"
     rm -rf "${out:?}/$folder"
-    echo "== $system: cloning $(git rev-parse --short HEAD), scripts/play, scripts/test (logs: $out/$folder)"
+    if [ "$only" = archive ]; then
+      echo "== $system: the Linux archive alone (logs: $out/$folder)"
+    else
+      echo "== $system: cloning $(git rev-parse --short HEAD), scripts/play, scripts/test (logs: $out/$folder)"
+    fi
     # In the background, so that a signal's trap runs at once; unshare's own process ignores INT and TERM.
     unshare --mount --pid --fork --propagation private --kill-child=TERM -- "$PWD/scripts/systems" --inside \
-      "$system" "$run" "$out/$folder" "$bundle" &
+      "$system" "$run" "$out/$folder" "$bundle" ${only:+"$only"} &
     child=$!
     wait "$child" || status=1
     child=""

@@ -198,8 +198,14 @@ void PrivateSocketFolder()
     if (unshare(CLONE_NEWNS) != 0 && !OwnUserNamespace())
         throw std::runtime_error(std::string("weston's sockets need a mount namespace of their own, and unshare "
                                              "refused one: ") + strerror(errno));
-    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount("tmpfs", "/tmp/.X11-unix", "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777") != 0)
+    // Private first, so that nothing mounted here reaches the namespace the test was started in.
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        const int error = errno;
+        throw std::runtime_error(std::string("cannot make the mounts private for weston's /tmp/.X11-unix: ") +
+                                 strerror(error) +
+                                 (error == EINVAL ? " (the root is not a mount point: a plain chroot?)" : ""));
+    }
+    if (mount("tmpfs", "/tmp/.X11-unix", "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777") != 0)
         throw std::runtime_error(std::string("cannot mount a private /tmp/.X11-unix: ") + strerror(errno));
     done = true;
 }

@@ -16,7 +16,8 @@ const char* const usage =
     "       xdrive screenshot TITLE FILE.png\n"
     "       xdrive key TITLE KEYSYM press|release|tap\n"
     "       xdrive close TITLE\n"
-    "       xdrive banner TITLE\n";
+    "       xdrive banner TITLE\n"
+    "       xdrive time-scale\n";
 
 // Long enough for a program at a few frames per second to draw one.
 const std::chrono::milliseconds repaintTimeout = xdriver::Limit(std::chrono::milliseconds(5000));
@@ -57,6 +58,11 @@ xdriver::Image Frame(xdriver::Driver& x, const std::string& title)
 
 int Run(const std::vector<std::string>& args)
 {
+    // What the scripts multiply their own time limits by: more than 1 where this build runs emulated.
+    if (args.size() == 1 && args[0] == "time-scale") {
+        std::printf("%d\n", xdriver::timeScale);
+        return 0;
+    }
     if (args.size() < 2)
         throw UsageError("missing command or title");
     const std::string& command = args[0];

@@ -1,0 +1,49 @@
+# LinuxArchive.cmake -- the Linux download (cpack -G TGZ): pelmora-<version>-linux-<processor>.tar.gz, one folder
+# holding game and demo with SFML and the C++ runtime linked in, the font as arial.ttf with its licence, the
+# pelmora and pelmora-demo launchers that start them from that folder, LICENSE and README.txt. Built on the
+# oldest system it should run on (scripts/linux-archives uses Debian 11, glibc 2.31): a program built against a
+# newer C library refuses to start on an older one.
+
+# The shared libraries the programs may need: the C library's own and those every X11 desktop has. The archive's
+# check fails on any other, and README.txt lists these for players.
+set(PELMORA_LINUX_ARCHIVE_LIBRARIES
+  libc.so.6 libm.so.6 libpthread.so.0 libdl.so.2 librt.so.1
+  libX11.so.6 libXrandr.so.2 libXcursor.so.1 libGL.so.1 libudev.so.1 libfreetype.so.6)
+# The newest version of the C library whose symbols the programs may use: Debian 11's, Ubuntu 20.04's.
+set(PELMORA_LINUX_ARCHIVE_GLIBC 2.31)
+
+set(PELMORA_LINUX_ARCHIVE pelmora-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR})
+set(archive_out ${CMAKE_BINARY_DIR}/packaging/linux)
+pelmora_font_license(${archive_out}/FONT-LICENSE.txt)
+if(NOT PELMORA_FONT_LICENSE_FOUND)
+  message(FATAL_ERROR "No licence text for ${PELMORA_FONT_FOUND}: pass -DPELMORA_FONT_LICENSE=FILE")
+endif()
+string(REPLACE ";" " " PELMORA_LINUX_ARCHIVE_LIBRARY_LIST "${PELMORA_LINUX_ARCHIVE_LIBRARIES}")
+configure_file(${CMAKE_SOURCE_DIR}/packaging/linux/README.txt.in ${archive_out}/README.txt @ONLY)
+message(STATUS "Linux archive ${PELMORA_LINUX_ARCHIVE}: arial.ttf is ${PELMORA_FONT_FOUND}")
+
+# The launchers run a program inside their own folder, where the font is, from wherever they are called.
+set(LAUNCHER_DATA_DIR .)
+set(LAUNCHER_PROGRAM_DIR .)
+foreach(launcher pelmora:game pelmora-demo:demo)
+  string(REPLACE ":" ";" launcher ${launcher})
+  list(GET launcher 0 LAUNCHER_NAME)
+  list(GET launcher 1 LAUNCHER_PROGRAM)
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/launcher.sh.in ${archive_out}/${LAUNCHER_NAME} @ONLY)
+  install(PROGRAMS ${archive_out}/${LAUNCHER_NAME} DESTINATION . COMPONENT game)
+endforeach()
+
+install(TARGETS game demo RUNTIME DESTINATION . COMPONENT game)
+install(FILES ${PELMORA_STAGED_FONT} ${archive_out}/FONT-LICENSE.txt ${archive_out}/README.txt
+  ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION . COMPONENT game)
+
+# cpack packs what is built and builds nothing (as for the Debian package).
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+set(CPACK_GENERATOR TGZ)
+set(CPACK_PACKAGE_NAME pelmora)
+set(CPACK_PACKAGE_VENDOR "The Pelmora developers")
+set(CPACK_PACKAGE_FILE_NAME ${PELMORA_LINUX_ARCHIVE})
+# One folder of that name, so unpacking leaves nothing scattered.
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
