@@ -4,10 +4,15 @@
 # oldest system it should run on (scripts/linux-archives uses Debian 11, glibc 2.31): a program built against a
 # newer C library refuses to start on an older one.
 
-# The shared libraries the programs may need: the C library's own and those every X11 desktop has. The archive's
-# check fails on any other, and README.txt lists these for players.
-set(PELMORA_LINUX_ARCHIVE_LIBRARIES
-  libc.so.6 libm.so.6 libpthread.so.0 libdl.so.2 librt.so.1
+# The shared libraries the programs may need: the C library's own (its loader's name depends on the processor) and
+# those every X11 desktop has. The archive's check fails on any other, and README.txt lists these for players.
+set(PELMORA_LINUX_ARCHIVE_LIBRARIES libc.so.6 libm.so.6 libpthread.so.0 libdl.so.2 librt.so.1)
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
+  list(APPEND PELMORA_LINUX_ARCHIVE_LIBRARIES ld-linux-x86-64.so.2)
+elseif(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
+  list(APPEND PELMORA_LINUX_ARCHIVE_LIBRARIES ld-linux-aarch64.so.1)
+endif()
+list(APPEND PELMORA_LINUX_ARCHIVE_LIBRARIES
   libX11.so.6 libXrandr.so.2 libXcursor.so.1 libGL.so.1 libudev.so.1 libfreetype.so.6)
 # The newest version of the C library whose symbols the programs may use: Debian 11's, Ubuntu 20.04's.
 set(PELMORA_LINUX_ARCHIVE_GLIBC 2.31)
