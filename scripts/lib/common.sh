@@ -13,6 +13,14 @@ bad_argument() {
   exit 2
 }
 
+# Refuses an option given without its value (OPTION WHAT) or with one it can't take (OPTION WHAT VALUE), likewise.
+bad_value() {
+  local given=""
+  [ $# -lt 3 ] || given=", not '$3'"
+  echo "scripts/${0##*/}: $1 needs $2$given (see scripts/${0##*/} --help)" >&2
+  exit 2
+}
+
 # The environment names every building script reads, for usage().
 sfml_help() {
   cat <<'EOF'

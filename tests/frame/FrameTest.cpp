@@ -298,6 +298,72 @@ TEST_F(GameFrames, FirstFrameShowsTheScoreLineAndReleasesTheFirstEnemy)
     EXPECT_EQ(0, Compare(shown, expected, {0, 0, 799, 699}).count) << Compare(shown, expected, {0, 0, 799, 699});
 }
 
+// The first frames of a game from the program's own start. frameCount starts at 0, so the countdown has already run
+// out in frame 1, which releases the first enemy; each minFramesBetweenEnemies (20) frames after it release the
+// next: frames 1, 21, 41. Every enemy starts at enemyStartYpos (-500) and falls maxEnemySpeedY (10) in each update,
+// the first in the frame that releases it. The first one's bottom edge comes down to the window's top in frame 45
+// (-500 + 45 x 10 + 2 x 25 = 0), so until then each frame shows only the score line for no points and the player
+// where it starts.
+TEST_F(GameFrames, TheFirstFramesFromTheProgramsOwnStart)
+{
+    struct Row {
+        int frame;  // frames run so far
+        const char* what;
+    };
+    const Row rows[] = {
+        {0, "the program's start, before any frame"},
+        {1, "the first release, updated in its own frame"},
+        {2, "the countdown running"},
+        {20, "the last frame before the second release"},
+        {21, "the second release"},
+        {22, "two enemies falling"},
+        {41, "the third release"},
+        {45, "the first enemy's bottom edge on the window's top"},
+    };
+    ShowWindow();
+    sf::CircleShape playerAtStart(static_cast<float>(playerSize));
+    playerAtStart.setPosition(static_cast<float>(playerStartXpos), static_cast<float>(playerStartYpos));
+    playerAtStart.setFillColor(sf::Color::Blue);
+    sf::Text noPoints("Points: 0/80", font, static_cast<unsigned>(standardFontSize));
+    noPoints.setFillColor(sf::Color::White);
+    const sf::Image expected = Drawing([&](sf::RenderTarget& target) {
+        target.draw(playerAtStart);
+        target.draw(noPoints);
+    });
+
+    int frame = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << "after frame " << row.frame << ": " << row.what);
+        for (; frame < row.frame; ++frame)
+            Frame();
+        // The program starts with nothing released and the countdown at 0; after that, one release in frame 1 and
+        // one every minFramesBetweenEnemies frames, the countdown starting again from there.
+        const int released = row.frame == 0 ? 0 : 1 + (row.frame - 1) / minFramesBetweenEnemies;
+        const int framesLeft = row.frame == 0 ? 0 : minFramesBetweenEnemies - (row.frame - 1) % minFramesBetweenEnemies;
+        EXPECT_EQ(released, totalEnemiesSpawned);
+        EXPECT_EQ(framesLeft, frameCount) << "frames left until the next release";
+        EXPECT_EQ(0, totalEnemiesPassed);
+        EXPECT_EQ(0.0f, inputValue.x);
+        EXPECT_EQ(0.0f, inputValue.y);
+        if (row.frame == 0) {
+            EXPECT_EQ(0u, programStart.enemies) << "enemies in the list as the program starts";
+        }
+        ASSERT_EQ(static_cast<std::size_t>(released), enemyList.size());
+        for (std::size_t k = 0; k < enemyList.size(); ++k) {
+            const int updates = row.frame - static_cast<int>(k) * minFramesBetweenEnemies;
+            EXPECT_EQ(static_cast<float>(enemyStartYpos + maxEnemySpeedY * updates), enemyList[k]->posY)
+                << "enemy " << k + 1 << " after " << updates << " updates";
+        }
+        EXPECT_EQ("Points: 0/80", ScoreString());
+        EXPECT_EQ(static_cast<float>(playerStartXpos), player->posX);
+        EXPECT_EQ(static_cast<float>(playerStartYpos), player->posY);
+        if (row.frame > 0) {
+            const Differences found = Compare(x.Capture(handle), expected, {0, 0, 799, 799});
+            EXPECT_EQ(0, found.count) << found;
+        }
+    }
+}
+
 // In the pass, the score line goes down right after the enemy that scored, over the enemies before it and under
 // those after it; the end of the frame draws it on top again.
 TEST_F(GameFrames, AScoreLineDrawnMidPassLiesBetweenTheEnemiesBeforeAndAfterTheScorer)

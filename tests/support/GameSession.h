@@ -3,20 +3,34 @@
 
 #include <SFML/Graphics.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
 // Private to each source that includes it, like the game's own frame steps it uses.
 namespace {
 
+// The frame-loop state as the program starts with it, copied from the game's own globals. main.cpp comes first in
+// every source that includes this header, so its globals are initialised before this copy is made, and that is
+// before any test or benchmark runs a frame: a wrong start value in the game shows in every session.
+struct StartState {
+    MathUtil::Vector2 inputValue;
+    int frameCount;
+    int totalEnemiesSpawned;
+    int totalEnemiesPassed;
+    std::size_t enemies;  // in the list; enemies can't be copied back: a reset empties it
+};
+
+const StartState programStart = {inputValue, frameCount, totalEnemiesSpawned, totalEnemiesPassed, enemyList.size()};
+
 // Puts the frame-loop state back as it is when the program starts.
 void ResetGameState()
 {
     enemyList.clear();
-    inputValue = {0.0f, 0.0f};
-    frameCount = 0;
-    totalEnemiesSpawned = 0;
-    totalEnemiesPassed = 0;
+    inputValue = programStart.inputValue;
+    frameCount = programStart.frameCount;
+    totalEnemiesSpawned = programStart.totalEnemiesSpawned;
+    totalEnemiesPassed = programStart.totalEnemiesPassed;
 }
 
 // What main builds before its loop, with a seeded spawn source so runs are comparable.

@@ -1,0 +1,259 @@
+#!/usr/bin/env python3
+"""docs.py -- the documents name only what the tree has, and the tree's settings and scripts are documented.
+
+Every Markdown file git tracks is read, and these must hold:
+  - a relative link leads to a tracked file or folder, and its #anchor into a Markdown file to a heading there
+  - every `scripts/NAME` exists; every `--preset NAME`, and every name in a table of presets, is a preset of
+    CMakePresets.json; every -DPELMORA_* and every PELMORA_* in a table of options is a CMake option or cache
+    entry; every ctest label given to -L or -LE, or listed after "labels", is one some test carries; every
+    PELMORA_* name mentioned appears in the tree outside the documents
+  - every PELMORA_* name that CMake, a script or a test reads from the environment is in CONTRIBUTING.md, and
+    every script under scripts/ in its table of scripts
+Each stale mention is printed as FILE:LINE: what; the exit status is then 1. Outside a git checkout it skips (77).
+Usage: docs.py SOURCE_DIR
+"""
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+SKIP = 77
+
+
+def line_of(text, offset):
+    return text.count("\n", 0, offset) + 1
+
+
+def blank(match):
+    """The match replaced by blanks, newlines kept, so offsets and line numbers stay."""
+    return re.sub(r"[^\n]", " ", match.group(0))
+
+
+def without_blocks(text):
+    """Fenced code blocks blanked out."""
+    return re.sub(r"^ *```.*?^ *```[^\n]*$", blank, text, flags=re.M | re.S)
+
+
+def without_code(text):
+    """Fenced blocks and inline code blanked out: a link is only a link in running text."""
+    return re.sub(r"`[^`\n]*`", blank, without_blocks(text))
+
+
+def anchor(heading):
+    """GitHub's anchor for a heading: lower case, links reduced to their text, punctuation dropped, blanks to '-'."""
+    text = re.sub(r"\[([^\]]*)\]\([^)]*\)", r"\1", heading.strip().lower())
+    return re.sub(r"[^\w\- ]", "", text).replace(" ", "-")
+
+
+def anchors(text):
+    found = set()
+    for match in re.finditer(r"^#{1,6}[ \t]+(.*?)[ \t#]*$", without_blocks(text), flags=re.M):
+        name = anchor(match.group(1))
+        repeat, unique = 0, name
+        while unique in found:
+            repeat += 1
+            unique = f"{name}-{repeat}"
+        found.add(unique)
+    return found
+
+
+def tables(text):
+    """Every table as (line of its header, first cells of its rows, the heading it stands under)."""
+    result = []
+    heading = ""
+    rows = []
+    start = 0
+    lines = text.split("\n") + [""]
+    for number, line in enumerate(lines, 1):
+        if line.startswith("|"):
+            if not rows:
+                start = number
+            rows.append(line.strip("|").split("|")[0].strip())
+            continue
+        if len(rows) > 2:
+            result.append((start, rows[0], rows[2:], heading))
+        rows = []
+        if re.match(r"#{1,6} ", line):
+            heading = line
+    return result
+
+
+class Tree:
+    def __init__(self, root):
+        self.root = root
+        listing = subprocess.run(["git", "-C", root, "ls-files", "-z"], capture_output=True, text=True, check=True)
+        self.files = [name for name in listing.stdout.split("\0") if name]
+        self.paths = set(self.files)
+        for name in self.files:
+            parts = name.split("/")
+            self.paths.update("/".join(parts[:i]) for i in range(1, len(parts)))
+        self.documents = [name for name in self.files if name.endswith(".md")]
+        self.texts = {name: self.read(name) for name in self.files if self.is_text(name)}
+
+    def is_text(self, name):
+        return not re.search(r"\.(png|svg|ico|ttf|gz|zip|deb)$", name) and os.path.isfile(self.path(name))
+
+    def path(self, name):
+        return os.path.join(self.root, name)
+
+    def read(self, name):
+        with open(self.path(name), encoding="utf-8", errors="replace") as file:
+            return file.read()
+
+    def cmake_sources(self):
+        return [name for name in self.texts if re.search(r"(^|/)CMakeLists\.txt$|\.cmake$|^CMakePresets\.json$", name)]
+
+    def shell_sources(self):
+        return [name for name in self.texts
+                if name.startswith("scripts/") or name.endswith(".sh") or name == ".ci/run"]
+
+    def program_sources(self):
+        return [name for name in self.texts if re.search(r"\.(cpp|h)$", name)]
+
+    def presets(self):
+        presets = json.loads(self.texts["CMakePresets.json"])
+        return {preset["name"] for kind, entries in presets.items() if kind.endswith("Presets")
+                for preset in entries if not preset.get("hidden")}
+
+    def labels(self):
+        labels = set()
+        for name in self.cmake_sources():
+            for match in re.finditer(r"\bLABELS\s+\"?([^\s\")]+)", self.texts[name]):
+                labels.update(match.group(1).split(";"))
+        return labels
+
+    def cache_entries(self):
+        """The PELMORA_* names a configure takes with -D: options, cache variables, the tools it looks for."""
+        entries = set()
+        for name in self.cmake_sources():
+            text = self.texts[name]
+            entries.update(re.findall(r"\b(?:option|find_(?:program|file|library|path))\(\s*(PELMORA_\w+)", text))
+            entries.update(re.findall(r"\bset\(\s*(PELMORA_\w+)\s[^)]*?\bCACHE\b", text))
+        presets = json.loads(self.texts["CMakePresets.json"])
+        for preset in presets.get("configurePresets", []):
+            entries.update(name for name in preset.get("cacheVariables", {}) if name.startswith("PELMORA_"))
+        return entries
+
+    def names_in(self, sources):
+        return {found for name in sources for found in re.findall(r"\bPELMORA_[A-Z0-9_]*[A-Z0-9]\b", self.texts[name])}
+
+    def environment_reads(self):
+        """(file, line, name) for every PELMORA_* name read from the environment."""
+        # A CMake file's ${PELMORA_...} is one of its own variables; only $ENV{...} is the environment.
+        patterns = [(self.cmake_sources(), r"\$(?:ENV|env)\{(PELMORA_\w+)\}"),
+                    (self.shell_sources(), r"\$\{?(PELMORA_[A-Z0-9_]*[A-Z0-9])\b"),
+                    (self.program_sources(), r"\b(?:getenv|FromEnvironment)\(\s*\"(PELMORA_\w+)\"")]
+        reads = []
+        for sources, pattern in patterns:
+            for name in sources:
+                text = self.texts[name]
+                for match in re.finditer(pattern, text):
+                    reads.append((name, line_of(text, match.start()), match.group(1)))
+        return reads
+
+
+def main():
+    if len(sys.argv) != 2:
+        print("usage: docs.py SOURCE_DIR", file=sys.stderr)
+        return 2
+    root = os.path.realpath(sys.argv[1])
+    if not shutil.which("git"):
+        print("SKIP: git is not installed: the documents are the files git tracks")
+        return SKIP
+    top = subprocess.run(["git", "-C", root, "rev-parse", "--show-toplevel"], capture_output=True, text=True)
+    if top.returncode != 0 or os.path.realpath(top.stdout.strip()) != root:
+        print(f"SKIP: {root} is not the top of a git checkout: the documents are the files git tracks")
+        return SKIP
+    tree = Tree(root)
+    presets = tree.presets()
+    labels = tree.labels()
+    outside_documents = tree.names_in([name for name in tree.texts if not name.endswith(".md")])
+    options = tree.cache_entries()
+    checked = 0
+    stale = []
+
+    def check(ok, document, line, what):
+        nonlocal checked
+        checked += 1
+        if not ok:
+            stale.append((document, line, what))
+
+    for document in tree.documents:
+        text = tree.texts[document]
+        folder = os.path.dirname(document)
+        prose = without_code(text)
+
+        for match in re.finditer(r"!?\[[^\]]*\]\(([^)\s]+)(?:\s+\"[^\"]*\")?\)", prose):
+            target = match.group(1)
+            line = line_of(text, match.start())
+            if re.match(r"[a-z][a-z0-9+.-]*:", target):
+                continue
+            path, _, fragment = target.partition("#")
+            resolved = os.path.normpath(os.path.join(folder, path)) if path else document
+            exists = resolved in tree.paths
+            check(exists, document, line, f"link to {target}: no {resolved} in the tree")
+            if exists and fragment and resolved.endswith(".md"):
+                check(fragment in anchors(tree.texts[resolved]), document, line,
+                      f"link to {target}: no heading in {resolved} has the anchor #{fragment}")
+
+        for match in re.finditer(r"(?<![\w./-])scripts/([\w.-]+(?:/[\w.-]+)*)", text):
+            name = "scripts/" + match.group(1).rstrip(".")
+            if re.fullmatch(r"[A-Z]+", match.group(1)):
+                continue  # a placeholder, as in "Usage: scripts/NAME"
+            check(name in tree.paths, document, line_of(text, match.start()), f"{name} does not exist")
+
+        for match in re.finditer(r"--preset[ =]([A-Za-z][\w-]*)", text):
+            check(match.group(1) in presets, document, line_of(text, match.start()),
+                  f"--preset {match.group(1)}: no such preset in CMakePresets.json")
+
+        for match in re.finditer(r"-D(PELMORA_\w+)", text):
+            check(match.group(1) in options, document, line_of(text, match.start()),
+                  f"-D{match.group(1)}: no such CMake option or cache entry")
+
+        for match in re.finditer(r"\bctest\b[^\n`]*", text):
+            for option in re.finditer(r"\s-LE?\s+('[^']*'|\"[^\"]*\"|\S+)", match.group(0)):
+                for label in re.findall(r"[A-Za-z][\w-]*", option.group(1)):
+                    check(label in labels, document, line_of(text, match.start()),
+                          f"ctest label {label}: no test carries it")
+        for match in re.finditer(r"\blabels:?\s+((?:`[\w-]+`[,\s]*(?:and\s+|or\s+)?)+)", text):
+            for label in re.findall(r"`([\w-]+)`", match.group(1)):
+                check(label in labels, document, line_of(text, match.start()),
+                      f"ctest label {label}: no test carries it")
+
+        for match in re.finditer(r"\bPELMORA_[A-Z0-9_]*[A-Z0-9]\b", text):
+            check(match.group(0) in outside_documents, document, line_of(text, match.start()),
+                  f"{match.group(0)}: nothing in the tree outside the documents names it")
+
+        for start, header, cells, heading in tables(text):
+            if header == "preset":
+                for cell in cells:
+                    for name in re.findall(r"`([\w-]+)`", cell):
+                        check(name in presets, document, start, f"preset {name}: not in CMakePresets.json")
+            if "option" in heading.lower():
+                for cell in cells:
+                    for name in re.findall(r"\bPELMORA_\w+", cell):
+                        check(name in options, document, start, f"option {name}: no such CMake option or cache entry")
+
+    guide = "CONTRIBUTING.md"
+    guide_text = tree.texts.get(guide, "")
+    for source, line, name in tree.environment_reads():
+        check(re.search(rf"\b{name}\b", guide_text) is not None, source, line,
+              f"{name} is read from the environment but {guide} does not list it")
+
+    script_tables = [(start, cells) for start, header, cells, _ in tables(guide_text) if header == "script"]
+    listed = {name for _, cells in script_tables for cell in cells for name in re.findall(r"scripts/([\w.-]+)", cell)}
+    table_line = script_tables[0][0] if script_tables else 1
+    for name in sorted(tree.files):
+        if re.fullmatch(r"scripts/[^/]+", name):
+            check(name[len("scripts/"):] in listed, guide, table_line, f"{name} is missing from the table of scripts")
+
+    for document, line, what in sorted(stale, key=lambda entry: entry[:2]):
+        print(f"{document}:{line}: {what}")
+    print(f"{checked} mentions checked in {len(tree.documents)} documents, {len(stale)} stale")
+    return 1 if stale else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
