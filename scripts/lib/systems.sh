@@ -274,6 +274,10 @@ inside_enter() {
   inside_mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
   [ "$architecture" = "$host_architecture" ] || inside_toolchain "$dir/toolchain" "$architecture"
   cp /etc/resolv.conf "$root/etc/resolv.conf"
+  # The system is thrown away: dpkg need not wait for its writes to reach the disk, nor man-db rebuild its index
+  # after every install (slow where the system runs emulated). Neither changes what is installed.
+  echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/throwaway-system"
+  echo 'man-db man-db/auto-update boolean false' | chroot "$root" debconf-set-selections
   cp "$bundle" "$root/root/pelmora.bundle"
   [ -z "${PELMORA_SFML_SOURCE:-}" ] || cp "$PELMORA_SFML_SOURCE" "$root/root/SFML-2.6.2.tar.gz"
 }
