@@ -573,7 +573,10 @@ systems_main() {
     remove_tree "$run" || status=1
     lines+=("$(release_line "$system" "$out/$folder")")
     echo "${lines[-1]}"
-    sed -n '/^== Summary/,$p' "$out/$folder/test.log" 2>/dev/null | sed "s/^/  $system: /"
+    local log
+    for log in test.log archive-e2e.log; do
+      [ ! -f "$out/$folder/$log" ] || sed -n '/^== Summary/,$p' "$out/$folder/$log" | sed "s/^/  $system: /"
+    done
     echo "== $system: $((SECONDS - start)) s"
   done
   current=""
