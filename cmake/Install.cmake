@@ -14,7 +14,7 @@ set(PELMORA_APP_ID io.github.pelmora.pelmora)
 # Where the game is published; its screenshot is there as docs/screenshot.png.
 set(PELMORA_HOMEPAGE https://github.com/pelmora/pelmora)
 # The release notes, the changelog made from them and the time stamped on the package's files.
-include(${CMAKE_CURRENT_LIST_DIR}/Release.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/Changelog.cmake)
 
 set(PELMORA_PROGRAM_DIR ${CMAKE_INSTALL_LIBEXECDIR}/pelmora)
 set(PELMORA_DATA_DIR ${CMAKE_INSTALL_DATADIR}/pelmora)

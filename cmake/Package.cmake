@@ -36,7 +36,7 @@ file(CREATE_LINK ${font_link_target} ${font_link} SYMBOLIC)
 install(FILES ${font_link} DESTINATION ${PELMORA_DATA_DIR} COMPONENT font-link EXCLUDE_FROM_ALL)
 
 # Two packages of one commit are the same bytes: cpack stamps every file with SOURCE_DATE_EPOCH, which it
-# takes from its environment; unless a packager's tools set it, it is the time Release.cmake chose.
+# takes from its environment; unless a packager's tools set it, it is the time Changelog.cmake chose.
 set(epoch_config ${CMAKE_BINARY_DIR}/packaging/cpack-epoch.cmake)
 file(WRITE ${epoch_config} "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n"
   "  set(ENV{SOURCE_DATE_EPOCH} ${PELMORA_SOURCE_DATE_EPOCH})\n"

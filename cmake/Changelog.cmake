@@ -1,4 +1,4 @@
-# Release.cmake -- the release notes in NEWS, turned into the package's changelog and the software centres'
+# Changelog.cmake -- the release notes in NEWS, turned into the package's changelog and the software centres'
 # release list, and the one time every packaged file carries.
 # Sets PELMORA_RELEASE_DATE (YYYY-MM-DD of this version), PELMORA_APPSTREAM_RELEASES (the <release> elements),
 # PELMORA_SOURCE_DATE_EPOCH, and writes ${CMAKE_BINARY_DIR}/packaging/changelog. Needs PELMORA_MAINTAINER.

@@ -1,4 +1,4 @@
-// keep_modules.cpp -- preloaded into the sanitizer test runs only: keeps every dlopen'ed module loaded
+// keep_modules.cpp -- preloaded into the sanitizer test runs and the valgrind run: keeps every dlopen'ed module loaded
 // until the process ends.
 //
 // The Mesa OpenGL driver holds allocations for the whole run and points to them from its own globals. It
