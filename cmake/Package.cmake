@@ -51,11 +51,8 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pelmora)
 set(CPACK_PACKAGE_VENDOR "The Pelmora developers")
 set(CPACK_PACKAGE_CONTACT ${PELMORA_MAINTAINER})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "falling-circles arcade game")
-set(CPACK_PACKAGE_DESCRIPTION "Steer a blue circle along the bottom of the window while 100 red circles
-fall from above; every one that falls past without touching it scores a point.
-Score 80 and you win. Also contains pelmora-demo, a smoke test for the
-graphics library.")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PELMORA_SUMMARY}")
+set(CPACK_PACKAGE_DESCRIPTION "${PELMORA_DESCRIPTION}\n\nAlso contains pelmora-demo, a smoke test for the graphics library.")
 set(CPACK_STRIP_FILES ON)
 
 # One package from the chosen components; plain `cmake --install` takes the font copy instead.

@@ -192,7 +192,7 @@ contents() {
     page=$(MANWIDTH=80 man -l "$root/usr/share/man/man6/pelmora.6.gz" 2>"$tmp/man.err")
     warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$root/usr/share/man/man6/pelmora.6.gz" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "man page warnings: $warnings"
-    [[ $page == *"pelmora, pelmora-demo"* && $page == *"Points: N/80"* ]] || fail "man page lacks its name or the score line"
+    [[ $page == *"pelmora, pelmora-demo"* && $page == *"Points: 12/80"* ]] || fail "man page lacks its name or the score line"
     [[ $page == *"Pelmora $PELMORA_VERSION"* ]] || fail "man page does not carry version $PELMORA_VERSION"
     [ "$(readlink "$root/usr/share/man/man6/pelmora-demo.6.gz")" = pelmora.6.gz ] || fail "pelmora-demo has no man page"
   else
