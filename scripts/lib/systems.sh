@@ -169,7 +169,8 @@ debootstrap_system() {
 
 # make_system SYSTEM ARCHIVE: the minimal system in the cache, made unless a whole one is there. A system of
 # another architecture comes with a toolchain: this machine's own system of that release with the cross compiler
-# for it, which builds in a minute what the emulated compiler builds in an hour (see inside_release).
+# for it, which builds in a minute what the emulated compiler builds in an hour, and an X server that draws at
+# this machine's speed for the tests (see inside_toolchain).
 make_system() {
   local system=$1 archive=$2 release architecture dir start=$SECONDS
   release=$(system_release "$system")
@@ -180,7 +181,7 @@ make_system() {
     if [ ! -f "$dir/toolchain/.pelmora-system" ]; then
       echo "== $system: making the $host_architecture toolchain that cross-builds for it in $dir/toolchain"
       debootstrap_system "$release" "$host_architecture" "$dir/toolchain" "$archive" "$dir/make-toolchain.log" \
-        "g++-$(architecture_triplet "$architecture")" ||
+        "g++-$(architecture_triplet "$architecture")" xvfb libgl1-mesa-dri ||
         { echo "scripts/systems: could not make the toolchain for $system; see $dir/make-toolchain.log" >&2; return 1; }
     fi
   fi
@@ -222,14 +223,17 @@ inside_compilers=()
 in_system() {
   chroot "$inside_root" /usr/bin/env -i HOME=/root USER=root LOGNAME=root LANG=C.UTF-8 TERM=dumb \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin PELMORA_SYSTEM_TESTS=1 "${inside_compilers[@]}" \
-    ${PELMORA_SFML_SOURCE:+PELMORA_SFML_SOURCE=/root/SFML-2.6.2.tar.gz} /bin/bash -c "$1" &
+    ${PELMORA_SFML_SOURCE:+PELMORA_SFML_SOURCE=/root/SFML-2.6.2.tar.gz} \
+    ${PELMORA_TEST_LEAVE_OUT:+PELMORA_TEST_LEAVE_OUT="$PELMORA_TEST_LEAVE_OUT"} /bin/bash -c "$1" &
   wait $!
 }
 
 # inside_toolchain TOOLCHAIN ARCH: an emulated system's compiler is emulated too, and builds the suite in about an
-# hour where this machine's cross compiler for ARCH takes minutes. The toolchain (this machine's own system of the
-# release, with that cross compiler) goes in at /opt/cross-toolchain, with its loader and libraries where this
-# machine's programs look for them; CC and CXX name its compilers. Everything else the system runs is its own.
+# hour where this machine's cross compiler for ARCH takes minutes; its X server, emulated, would spend the
+# emulator's time on drawing that is no part of the programs under test. The toolchain (this machine's own system of
+# the release, with that cross compiler and Xvfb) goes in at /opt/cross-toolchain, with its loader and libraries
+# where this machine's programs look for them; CC and CXX name its compilers, PELMORA_XVFB its X server. Everything
+# else the system runs is its own.
 inside_toolchain() {
   local toolchain=$1 architecture=$2 triplet host_triplet loader
   triplet=$(architecture_triplet "$architecture")
@@ -246,7 +250,8 @@ inside_toolchain() {
   ln -s "/opt/cross-toolchain/usr/lib/$host_triplet" "$inside_root/usr/lib/$host_triplet"
   # The cross C library's link scripts name its files by their absolute paths.
   [ ! -d "$toolchain/usr/$triplet" ] || ln -s "/opt/cross-toolchain/usr/$triplet" "$inside_root/usr/$triplet"
-  inside_compilers=(CC="/opt/cross-toolchain/usr/bin/$triplet-gcc" CXX="/opt/cross-toolchain/usr/bin/$triplet-g++")
+  inside_compilers=(CC="/opt/cross-toolchain/usr/bin/$triplet-gcc" CXX="/opt/cross-toolchain/usr/bin/$triplet-g++"
+    PELMORA_XVFB=/opt/cross-toolchain/usr/bin/Xvfb)
 }
 
 # inside_enter SYSTEM RUN BUNDLE: the system with a fresh overlay on it at RUN/root, everything mounted that its
@@ -403,6 +408,8 @@ inside_release() {
     cp -r "$root/root/pelmora/build/bench-results" "$out/" 2>/dev/null || true
     echo "then_time=$((SECONDS - t))" >>"$out/result"
   fi
+  # What was installed when, for a look at where the time went.
+  cp "$root/var/log/dpkg.log" "$out/" 2>/dev/null || true
   local deb
   for deb in "$root"/root/pelmora/build/tests/package/deb/pelmora_*.deb; do
     [ -f "$deb" ] || continue

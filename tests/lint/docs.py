@@ -9,6 +9,8 @@ Every Markdown file git tracks is read, and these must hold:
     PELMORA_* name mentioned appears in the tree outside the documents
   - every PELMORA_* name that CMake, a script or a test reads from the environment is in CONTRIBUTING.md, and
     every script under scripts/ in its table of scripts
+  - README.md describes the game in the words of packaging/description, from which every other description of it
+    is made
 Each stale mention is printed as FILE:LINE: what; the exit status is then 1. Outside a git checkout it skips (77).
 Usage: docs.py SOURCE_DIR
 """
@@ -248,6 +250,14 @@ def main():
     for name in sorted(tree.files):
         if re.fullmatch(r"scripts/[^/]+", name):
             check(name[len("scripts/"):] in listed, guide, table_line, f"{name} is missing from the table of scripts")
+
+    description = tree.texts.get("packaging/description")
+    if description is not None and "README.md" in tree.texts:
+        readme = " ".join(tree.texts["README.md"].split())
+        for paragraph in description.split("\n", 1)[1].strip().split("\n\n"):
+            words = " ".join(paragraph.split())
+            check(words in readme, "README.md", 1,
+                  f"does not describe the game in the words of packaging/description: \"{words[:60]}...\"")
 
     for document, line, what in sorted(stale, key=lambda entry: entry[:2]):
         print(f"{document}:{line}: {what}")

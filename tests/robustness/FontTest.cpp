@@ -208,18 +208,24 @@ TEST_P(HostileFont, EndsWith255BeforeAnyFrame)
         ASSERT_TRUE(nobody) << "no user nobody";
         // nobody must reach the folder and write its output, but not read the font.
         fs::permissions(Dir(), fs::perms::all);
-        if (e2e::Launcher().empty()) {
-            arguments = {"--reuid=" + std::to_string(nobody->pw_uid), "--regid=" + std::to_string(nobody->pw_gid),
-                         "--clear-groups", e2e::game.path};
-        } else {
-            wine = std::make_unique<NobodysWine>(Dir() / "nobody", *nobody);
-            // A copy in nobody's own folder: the build may lie where nobody cannot read (root's home).
-            const fs::path copy = Dir() / "nobody" / fs::path(e2e::game.path).filename();
-            fs::copy_file(e2e::game.path, copy);
-            fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                      fs::perms::others_read | fs::perms::others_exec);
+        // The game runs from a copy in a folder of nobody's own: the build may lie where nobody cannot read (root's
+        // home), which matters where something reads the program as nobody (Wine; qemu-user under emulation).
+        const fs::path home = Dir() / "nobody";
+        if (e2e::Launcher().empty())
+            fs::create_directory(home);
+        else
+            wine = std::make_unique<NobodysWine>(home, *nobody);
+        const fs::path copy = home / fs::path(e2e::game.path).filename();
+        fs::copy_file(e2e::game.path, copy);
+        const fs::perms readable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec;
+        fs::permissions(home, readable);
+        fs::permissions(copy, readable);
+        if (wine)
             arguments = wine->Arguments(copy.string());
-        }
+        else
+            arguments = {"--reuid=" + std::to_string(nobody->pw_uid), "--regid=" + std::to_string(nobody->pw_gid),
+                         "--clear-groups", copy.string()};
     }
     row.make(Dir());
     if (HasFatalFailure())

@@ -38,8 +38,8 @@ XServer::XServer(const std::string& screen)
         dup2(null, STDOUT_FILENO);
         dup2(null, STDERR_FILENO);
         // No reset when the last client leaves: while it resets it refuses connections.
-        execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
-               static_cast<char*>(nullptr));
+        execlp(XvfbProgram().c_str(), "Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+               "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(ready[1]);
@@ -78,6 +78,12 @@ void XServer::Kill(int signal)
     while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
     pid = -1;
+}
+
+std::string XvfbProgram()
+{
+    const char* program = std::getenv("PELMORA_XVFB");
+    return program && *program ? program : "Xvfb";
 }
 
 bool SharedDisplayRequested()

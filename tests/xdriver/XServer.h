@@ -32,6 +32,10 @@ private:
     std::string display;
 };
 
+// The X server program the tests start: PELMORA_XVFB, else Xvfb from PATH. Where the programs under test run
+// emulated, a server of the machine's own processor (scripts/systems gives one) spares the emulator its drawing.
+std::string XvfbProgram();
+
 // True when PELMORA_SHARED_DISPLAY asks the tests to use the X server in DISPLAY rather than one of their own.
 bool SharedDisplayRequested();
 
