@@ -31,8 +31,10 @@ namespace {
 
 int logFile = -1;
 unsigned long long swaps = 0;
-// Swaps after which to stop; a fixed table, so the counter allocates nothing the leak checkers would see.
-unsigned long long stopAfter[32];
+// Swaps after which to stop; a fixed table, so the counter allocates nothing the leak checkers would see. Room
+// for a few seconds of frames, one stop each (scripts/screenshot's moving picture).
+const int maxStops = 512;
+unsigned long long stopAfter[maxStops];
 int stops = 0;
 
 void WriteCount()
@@ -56,7 +58,7 @@ __attribute__((constructor)) void Start()
     }
     if (const char* frames = std::getenv("PELMORA_STOP_AFTER")) {
         char* next = const_cast<char*>(frames);
-        while (stops < 32) {
+        while (stops < maxStops) {
             char* end = next;
             const unsigned long long frame = std::strtoull(next, &end, 10);
             if (end == next)
