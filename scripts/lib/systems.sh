@@ -131,16 +131,39 @@ remove_tree() {
   rm -rf --one-file-system "$1"
 }
 
+# system_recipe RELEASE ARCHITECTURE [PACKAGE...]: what a made system is made of, kept in its .pelmora-system.
+system_recipe() {
+  local release=$1 architecture=$2
+  shift 2
+  echo "recipe=$release $architecture $(IFS=,; echo "$*")"
+}
+
+# system_mark FOLDER RELEASE ARCHITECTURE [PACKAGE...]: FOLDER is a whole system, made of these.
+system_mark() {
+  local folder=$1
+  shift
+  printf 'made=%s\n%s\n' "$(date -u +%FT%TZ)" "$(system_recipe "$@")" >"$folder/.pelmora-system"
+}
+
+# system_current FOLDER RELEASE ARCHITECTURE [PACKAGE...]: true when FOLDER holds a whole system made of just
+# these. One made by an older script, with other packages, is not: it is made anew.
+system_current() {
+  local folder=$1
+  shift
+  [ -f "$folder/.pelmora-system" ] && grep -qxF "$(system_recipe "$@")" "$folder/.pelmora-system"
+}
+
 # debootstrap_system RELEASE ARCHITECTURE FOLDER ARCHIVE LOG [PACKAGE...]: a minimal system with the packages, made
-# in FOLDER.new and moved to FOLDER once whole, unless a whole one is there.
+# in FOLDER.new and moved to FOLDER once whole, unless a current one is there (see system_current).
 debootstrap_system() {
   local release=$1 architecture=$2 folder=$3 archive=$4 log=$5
   shift 5
   local packages
   packages=$(IFS=,; echo "$*")
-  [ -f "$folder/.pelmora-system" ] && return 0
+  system_current "$folder" "$release" "$architecture" "$@" && return 0
   mkdir -p "$(dirname "$folder")"
   remove_tree "$folder.new" || return 1
+  remove_tree "$folder" || return 1
   local valid=()
   [ "$release" != sid ] || valid=(--aptopt='Acquire::Check-Valid-Until "false"')
   # Each in a mount namespace of its own: whatever it mounts in the new system goes when it ends, however it ends.
@@ -163,7 +186,7 @@ debootstrap_system() {
   # Daemons started by package scripts would outlive the run: policy-rc.d refuses them all.
   printf '#!/bin/sh\n# No daemons in this throwaway system.\nexit 101\n' >"$folder.new/usr/sbin/policy-rc.d"
   chmod 755 "$folder.new/usr/sbin/policy-rc.d"
-  date -u +%FT%TZ >"$folder.new/.pelmora-system"
+  system_mark "$folder.new" "$release" "$architecture" "$@"
   mv "$folder.new" "$folder"
 }
 
@@ -172,22 +195,24 @@ debootstrap_system() {
 # for it, which builds in a minute what the emulated compiler builds in an hour, and an X server that draws at
 # this machine's speed for the tests (see inside_toolchain).
 make_system() {
-  local system=$1 archive=$2 release architecture dir start=$SECONDS
+  local system=$1 archive=$2 release architecture dir start=$SECONDS toolchain_packages base_packages
   release=$(system_release "$system")
   architecture=$(system_architecture "$system")
   dir=$systems_cache/$(system_folder "$system")
+  base_packages=(git ca-certificates)
   if [ "$architecture" != "$host_architecture" ]; then
     ensure_emulation "$architecture" || return 1
-    if [ ! -f "$dir/toolchain/.pelmora-system" ]; then
+    toolchain_packages=("g++-$(architecture_triplet "$architecture")" xvfb libgl1-mesa-dri)
+    if ! system_current "$dir/toolchain" "$release" "$host_architecture" "${toolchain_packages[@]}"; then
       echo "== $system: making the $host_architecture toolchain that cross-builds for it in $dir/toolchain"
       debootstrap_system "$release" "$host_architecture" "$dir/toolchain" "$archive" "$dir/make-toolchain.log" \
-        "g++-$(architecture_triplet "$architecture")" xvfb libgl1-mesa-dri ||
+        "${toolchain_packages[@]}" ||
         { echo "scripts/systems: could not make the toolchain for $system; see $dir/make-toolchain.log" >&2; return 1; }
     fi
   fi
-  [ -f "$dir/base/.pelmora-system" ] && return 0
+  system_current "$dir/base" "$release" "$architecture" "${base_packages[@]}" && return 0
   echo "== $system: making a minimal system in $dir/base (log: $dir/make.log)"
-  debootstrap_system "$release" "$architecture" "$dir/base" "$archive" "$dir/make.log" git ca-certificates ||
+  debootstrap_system "$release" "$architecture" "$dir/base" "$archive" "$dir/make.log" "${base_packages[@]}" ||
     { echo "scripts/systems: could not make the $system system; see $dir/make.log" >&2; return 1; }
   echo "== $system: made in $((SECONDS - start)) s"
 }
