@@ -531,14 +531,20 @@ choose_systems() {
   fi
 }
 
-# systems_main [--archive-only] SYSTEM...
+# systems_main [--archive-only | --make-only] SYSTEM...
 systems_main() {
   local only=""
-  if [ "${1:-}" = --archive-only ]; then
-    only=archive
-    shift
-    [ -n "${PELMORA_SYSTEMS_ARCHIVES:-}" ] || systems_fail "--archive-only plays the Linux archives: set PELMORA_SYSTEMS_ARCHIVES" 2
-  fi
+  case "${1:-}" in
+    --archive-only)
+      only=archive
+      shift
+      [ -n "${PELMORA_SYSTEMS_ARCHIVES:-}" ] || systems_fail "--archive-only plays the Linux archives: set PELMORA_SYSTEMS_ARCHIVES" 2
+      ;;
+    --make-only)
+      only="make"
+      shift
+      ;;
+  esac
   choose_systems "$@"
   [ "$(id -u)" -eq 0 ] || systems_fail "must run as root: it makes systems, mounts into them and chroots (CI runs as root)"
   if ! command -v unshare >/dev/null || ! command -v findmnt >/dev/null; then
@@ -586,6 +592,10 @@ systems_main() {
     if ! make_system "$system" "$archive"; then
       lines+=("$(system_title "$system"): FAIL; could not make the system (see $systems_cache/$folder/make*.log)")
       status=1
+      continue
+    fi
+    if [ "$only" = make ]; then
+      lines+=("$(system_title "$system"): made, kept in $systems_cache/$folder")
       continue
     fi
     local run=$systems_cache/$folder/run start=$SECONDS
