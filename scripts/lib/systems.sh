@@ -566,7 +566,7 @@ systems_main() {
   if [ -n "${PELMORA_SFML_SOURCE:-}" ] && [ ! -f "$PELMORA_SFML_SOURCE" ]; then
     systems_fail "PELMORA_SFML_SOURCE=$PELMORA_SFML_SOURCE: no such file (the SFML 2.6.2 source tarball)"
   fi
-  if [ -n "${PELMORA_SYSTEMS_ARCHIVES:-}" ]; then
+  if [ -n "${PELMORA_SYSTEMS_ARCHIVES:-}" ] && [ "$only" != make ]; then
     [ -d "$PELMORA_SYSTEMS_ARCHIVES" ] || systems_fail "PELMORA_SYSTEMS_ARCHIVES=$PELMORA_SYSTEMS_ARCHIVES: no such folder"
     PELMORA_SYSTEMS_ARCHIVES=$(cd "$PELMORA_SYSTEMS_ARCHIVES" && pwd)
   fi
