@@ -38,17 +38,6 @@ foreach(launcher pelmora:game pelmora-demo:demo)
   install(PROGRAMS ${archive_out}/${LAUNCHER_NAME} DESTINATION . COMPONENT game)
 endforeach()
 
-install(TARGETS game demo RUNTIME DESTINATION . COMPONENT game)
-install(FILES ${PELMORA_STAGED_FONT} ${archive_out}/FONT-LICENSE.txt ${archive_out}/README.txt
-  ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION . COMPONENT game)
-
-# cpack packs what is built and builds nothing (as for the Debian package).
-set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
-set(CPACK_GENERATOR TGZ)
-set(CPACK_PACKAGE_NAME pelmora)
-set(CPACK_PACKAGE_VENDOR "The Pelmora developers")
-set(CPACK_PACKAGE_FILE_NAME ${PELMORA_LINUX_ARCHIVE})
-# One folder of that name, so unpacking leaves nothing scattered.
-set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
-set(CPACK_STRIP_FILES ON)
-include(CPack)
+# One folder of the archive's name, so unpacking leaves nothing scattered.
+include(cmake/Download.cmake)
+pelmora_download(${archive_out} TGZ ${PELMORA_LINUX_ARCHIVE} ON)

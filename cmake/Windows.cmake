@@ -11,17 +11,6 @@ endif()
 configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/README.txt.in ${windows_out}/README.txt @ONLY)
 message(STATUS "Windows zip: arial.ttf is ${PELMORA_FONT_FOUND}, licence from ${PELMORA_FONT_LICENSE_FOUND}")
 
-install(TARGETS game demo RUNTIME DESTINATION . COMPONENT game)
-install(FILES ${PELMORA_STAGED_FONT} ${windows_out}/FONT-LICENSE.txt ${windows_out}/README.txt
-  ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION . COMPONENT game)
-
-# cpack packs what is built and builds nothing (as for the Debian package).
-set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
-set(CPACK_GENERATOR ZIP)
-set(CPACK_PACKAGE_NAME pelmora)
-set(CPACK_PACKAGE_VENDOR "The Pelmora developers")
 set(PELMORA_WINDOWS_ZIP pelmora-${PROJECT_VERSION}-win64)
-set(CPACK_PACKAGE_FILE_NAME ${PELMORA_WINDOWS_ZIP})
-set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
-set(CPACK_STRIP_FILES ON)
-include(CPack)
+include(cmake/Download.cmake)
+pelmora_download(${windows_out} ZIP ${PELMORA_WINDOWS_ZIP} OFF)
