@@ -13,6 +13,8 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=tests/support/checks.sh
+source "$(dirname "$0")/../support/checks.sh"
 
 folder=$(basename "$ARCHIVE" .tar.gz)
 
@@ -22,12 +24,7 @@ unpack() {
 }
 
 build() {
-  local dir
-  dir=$(dirname "$ARCHIVE")
-  rm -rf "$dir"
-  "$CPACK_COMMAND" --config "$BUILD_DIR/CPackConfig.cmake" -B "$dir" >"$tmp/cpack.log" 2>&1 ||
-    { cat "$tmp/cpack.log" >&2; fail "cpack failed"; }
-  [ -f "$ARCHIVE" ] || { ls "$dir" >&2; fail "no $(basename "$ARCHIVE")"; }
+  cpack_makes "$ARCHIVE"
   echo "built $(basename "$ARCHIVE")"
 }
 
@@ -97,19 +94,12 @@ libraries() {
 
 launcher() {
   unpack
-  local name status lines elsewhere=$tmp/elsewhere
+  local name elsewhere=$tmp/elsewhere
   mkdir "$elsewhere" "$tmp/bin"
   for name in pelmora pelmora-demo; do
     # Called through a link in another folder, as from ~/bin.
     ln -s "$tmp/$folder/$name" "$tmp/bin/$name"
-    status=0
-    (cd "$elsewhere" && exec env -u DISPLAY "$tmp/bin/$name") >"$tmp/out" 2>"$tmp/err" || status=$?
-    [ "$status" -eq 1 ] || { cat "$tmp/err" >&2; fail "$name without a display ended with $status, not 1"; }
-    lines=$(wc -l <"$tmp/err")
-    [ "$lines" -eq 1 ] || { cat "$tmp/err" >&2; fail "$name without a display wrote $lines lines, not one"; }
-    grep -qx "$name: there is no X display to open the window on; DISPLAY is unset" "$tmp/err" ||
-      fail "$name without a display says: $(cat "$tmp/err")"
-    [ -z "$(ls -A "$elsewhere")" ] || fail "$name left $(ls -A "$elsewhere") behind"
+    without_display "$name" "$tmp/bin/$name" "$elsewhere"
   done
   echo "without a display both launchers say why and exit 1"
 }

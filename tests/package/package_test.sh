@@ -27,6 +27,8 @@ trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 skip() { echo "SKIP: $*"; exit 77; }
+# shellcheck source=tests/support/checks.sh
+source "$(dirname "$0")/../support/checks.sh"
 need() {
   local tool
   for tool in "$@"; do command -v "$tool" >/dev/null || skip "$tool is not installed"; done
@@ -316,20 +318,11 @@ launch() {
 # Both launchers, run from a folder of their own without DISPLAY, where a crash would leave its core.
 no_display() {
   no_package
-  local root=$tmp/root folder=$tmp/elsewhere launcher name status lines
+  local root=$tmp/root folder=$tmp/elsewhere name
   dpkg -x "$deb" "$root"
   mkdir "$folder"
   for name in pelmora pelmora-demo; do
-    launcher=$root/usr/games/$name
-    status=0
-    (cd "$folder" && ulimit -c unlimited && exec env -u DISPLAY "$launcher") >"$tmp/out" 2>"$tmp/err" || status=$?
-    [ "$status" -eq 1 ] || { cat "$tmp/err" >&2; fail "$name without a display ended with $status, not 1"; }
-    [ ! -s "$tmp/out" ] || fail "$name without a display wrote to stdout: $(cat "$tmp/out")"
-    lines=$(wc -l <"$tmp/err")
-    [ "$lines" -eq 1 ] || { cat "$tmp/err" >&2; fail "$name without a display wrote $lines lines, not one"; }
-    grep -qx "$name: there is no X display to open the window on; DISPLAY is unset" "$tmp/err" ||
-      fail "$name without a display says: $(cat "$tmp/err")"
-    [ -z "$(ls -A "$folder")" ] || fail "$name left $(ls -A "$folder") behind"
+    without_display "$name" "$root/usr/games/$name" "$folder"
   done
   echo "without a display both launchers say why and exit 1"
 }

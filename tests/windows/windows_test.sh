@@ -11,6 +11,8 @@ trap 'rm -rf "$tmp"' EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 skip() { echo "SKIP: $*"; exit 77; }
+# shellcheck source=tests/support/checks.sh
+source "$(dirname "$0")/../support/checks.sh"
 
 # DLLs that come with every Windows: anything else would have to travel with the programs.
 system_dlls=" ADVAPI32.dll GDI32.dll KERNEL32.dll msvcrt.dll OPENGL32.dll USER32.dll WINMM.dll "
@@ -36,14 +38,8 @@ programs() {
 }
 
 zip() {
-  local dir
-  dir=$(dirname "$ZIP")
-  rm -rf "$dir"
-  "$CPACK_COMMAND" --config "$BUILD_DIR/CPackConfig.cmake" -B "$dir" >"$tmp/cpack.log" 2>&1 ||
-    { cat "$tmp/cpack.log" >&2; fail "cpack failed"; }
-  [ -f "$ZIP" ] || { ls "$dir" >&2; fail "no $(basename "$ZIP")"; }
+  cpack_makes "$ZIP"
   (cd "$tmp" && "$CMAKE_COMMAND" -E tar xf "$ZIP") || fail "cannot unpack $ZIP"
-  rm -f "$tmp/cpack.log"
 
   local listed expected
   listed=$(cd "$tmp" && find . -mindepth 1 | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')
