@@ -30,7 +30,9 @@ run_suite() {
   sfml=${suite_sfml:-$(tree_sfml "$dir")}
   log="$dir/suite.log"
   echo "== $name on $sfml"
-  (cd "$dir" && ctest --output-on-failure "$@") 2>&1 | tee "$log" || status=1
+  # ctest's own status, whether or not the caller has pipefail (a system's archive tests run without it).
+  (cd "$dir" && ctest --output-on-failure "$@") 2>&1 | tee "$log"
+  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
   total=$(sed -n 's/.* tests failed out of \([0-9]*\).*/\1/p' "$log")
   failed=$(sed -n 's/.*, \([0-9]*\) tests failed out of .*/\1/p' "$log")
   skipped=$(grep -c '\*\*\*Skipped' "$log" || true)
@@ -38,6 +40,7 @@ run_suite() {
     echo "$name: no tests ran on $sfml" >>"$suite_summary"
     return 1
   fi
+  [ "${failed:-1}" -eq 0 ] || status=1
   {
     echo "$name: $total tests on $sfml: $((total - failed - skipped)) passed, $failed failed," \
       "$skipped skipped ($((SECONDS - start)) s)"

@@ -379,7 +379,7 @@ archive_play() {
 # archive_e2e FOLDER: the end-to-end tests of the Release build in build/ against the programs in FOLDER.
 archive_e2e() {
   local folder=$1 status=0
-  PELMORA_GAME_PROGRAM=$folder/game PELMORA_DEMO_PROGRAM=$folder/demo \
+  PELMORA_GAME_PROGRAM=$folder/game PELMORA_DEMO_PROGRAM=$folder/demo PELMORA_PROGRAMS_SFML=2.6 \
     suite_sfml="SFML 2.6.2 (source, static) of $(basename "$folder")" \
     run_suite "End-to-end on the Linux archive" build -L '^e2e$' -j$((3 * $(nproc))) || status=1
   print_summary

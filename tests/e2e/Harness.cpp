@@ -1,6 +1,8 @@
 // Harness.cpp -- temporary folders, starting and stopping the program under test, polling its frames
 #include "Harness.h"
 
+#include <SFML/Config.hpp>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -28,6 +30,15 @@ bool WindowsPrograms()
 }
 
 // The first line of "wine --version" reads "wine-10.0 (Debian ...)".
+SfmlVersion ProgramsSfml()
+{
+    SfmlVersion version = {SFML_VERSION_MAJOR, SFML_VERSION_MINOR};
+    const std::string named = FromEnvironment("PELMORA_PROGRAMS_SFML", "");
+    if (!named.empty() && std::sscanf(named.c_str(), "%d.%d", &version.major, &version.minor) != 2)
+        throw std::runtime_error("PELMORA_PROGRAMS_SFML=" + named + ": not a version such as 2.6");
+    return version;
+}
+
 int WineMajor()
 {
     const std::string launcher = Launcher();

@@ -44,6 +44,12 @@ std::string FromEnvironment(const char* name, const std::string& fallback);
 bool WindowsPrograms();
 // Wine's major version when the launcher is Wine, else 0.
 int WineMajor();
+// The SFML version the programs under test are built on, as {major, minor}: this build's, unless
+// PELMORA_PROGRAMS_SFML names theirs (the Linux archive's programs link 2.6.2 whatever the system has).
+struct SfmlVersion {
+    int major, minor;
+};
+SfmlVersion ProgramsSfml();
 // Starts program with arguments in workingDirectory (through the launcher, if there is one), its output
 // going to stdout.txt and stderr.txt there.
 std::unique_ptr<xdriver::Process> Launch(const std::string& program, const std::vector<std::string>& arguments,

@@ -2,8 +2,6 @@
 // screen, centred, and on a screen smaller than the window with its top-left corner on it
 #include "Harness.h"
 
-#include <SFML/Config.hpp>
-
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>
@@ -97,17 +95,17 @@ TEST_P(Placement, WindowOpensWhollyOnTheScreenCentred)
     if (kind != xdriver::DesktopKind::none && !fits)
         GTEST_SKIP() << "the window is larger than the screen, and where it then goes is up to the window manager ("
                      << NameOf(kind) << ")";
-#if SFML_VERSION_MAJOR == 2 && SFML_VERSION_MINOR < 6
-    if (kind == xdriver::DesktopKind::weston)
-        GTEST_SKIP() << "weston's X window manager puts a window where it was created and ignores later moves: "
-                        "SFML " << SFML_VERSION_MAJOR << "." << SFML_VERSION_MINOR << " creates it where 2.6 "
-                        "would not, and the programs can only move it after";
-#else
-    if (kind == xdriver::DesktopKind::none && !fits)
-        GTEST_SKIP() << "SFML " << SFML_VERSION_MAJOR << "." << SFML_VERSION_MINOR
+    const SfmlVersion sfml = ProgramsSfml();
+    if (sfml.major == 2 && sfml.minor < 6) {
+        if (kind == xdriver::DesktopKind::weston)
+            GTEST_SKIP() << "weston's X window manager puts a window where it was created and ignores later moves: "
+                            "SFML " << sfml.major << "." << sfml.minor << " creates it where 2.6 would not, and the "
+                            "programs can only move it after";
+    } else if (kind == xdriver::DesktopKind::none && !fits) {
+        GTEST_SKIP() << "SFML " << sfml.major << "." << sfml.minor
                      << " places the window itself, centred even where that puts its top-left corner off a screen "
                         "smaller than the window, and the programs keep its placement: they mend only SFML 2.5's";
-#endif
+    }
 
     const xdriver::WindowId window = Open();
     xdriver::Geometry client = {};
