@@ -29,7 +29,6 @@ bool WindowsPrograms()
     return path.size() > 4 && path.compare(path.size() - 4, 4, ".exe") == 0;
 }
 
-// The first line of "wine --version" reads "wine-10.0 (Debian ...)".
 SfmlVersion ProgramsSfml()
 {
     SfmlVersion version = {SFML_VERSION_MAJOR, SFML_VERSION_MINOR};
@@ -39,6 +38,7 @@ SfmlVersion ProgramsSfml()
     return version;
 }
 
+// The first line of "wine --version" reads "wine-10.0 (Debian ...)".
 int WineMajor()
 {
     const std::string launcher = Launcher();
