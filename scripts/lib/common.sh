@@ -54,9 +54,11 @@ x_packages="xvfb libgl1-mesa-dri libx11-dev libxtst-dev"
 quick_packages="libgtest-dev libbenchmark-dev libopengl-dev libglx-dev"
 # What the whole test suite needs on top of those; a font of another family for the font tests (Liberation's
 # other faces come with Liberation Sans).
-test_packages="$quick_packages dpkg-dev desktop-file-utils librsvg2-bin man-db shellcheck fonts-dejavu-core"
+test_packages="$quick_packages dpkg-dev desktop-file-utils librsvg2-bin man-db fonts-dejavu-core"
+# What the checks of the scripts need.
+check_packages="shellcheck"
 # The desktops the window tests also run under: a window manager on Xvfb, and a Wayland compositor with Xwayland.
-test_packages="$test_packages openbox weston xwayland"
+desktop_packages="openbox weston xwayland"
 # What the package tests need: Debian's checker, the software-centre validator, a differ for two builds.
 test_packages="$test_packages lintian appstream diffoscope-minimal git"
 
