@@ -125,7 +125,8 @@ double MsBetween(Clock::time_point a, Clock::time_point b)
 int main(int argc, char** argv)
 {
     std::string title, expect = "bare";
-    double holdSeconds = 1.0, timeoutSeconds = 30.0;
+    // The limits guard against hangs, so they stretch where the program runs emulated and starts in seconds.
+    double holdSeconds = 1.0, timeoutSeconds = 30.0 * xdriver::timeScale;
     int programAt = -1;
     for (int i = 1; i < argc; ++i) {
         const std::string key = argv[i];
@@ -191,10 +192,10 @@ int main(int argc, char** argv)
         std::this_thread::sleep_for(std::chrono::duration<double>(holdSeconds));
         if (window)
             xdriver::Driver().RequestClose(window);
-        // A program that does not close within five seconds is stopped.
+        // A program that does not close within five seconds (natively) is stopped.
         const Clock::time_point asked = Clock::now();
         while (waitpid(child, &status, WNOHANG) != child) {
-            if (Clock::now() - asked > std::chrono::seconds(5)) {
+            if (Clock::now() - asked > xdriver::Limit(std::chrono::seconds(5))) {
                 kill(child, SIGKILL);
                 waitpid(child, &status, 0);
                 break;
