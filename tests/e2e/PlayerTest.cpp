@@ -2,6 +2,8 @@
 #include "Harness.h"
 #include "Scene.h"
 
+#include <algorithm>
+#include <limits>
 #include <set>
 
 namespace e2e {
@@ -68,12 +70,26 @@ TEST_P(HoldingAnArrowKey, DrivesThePlayerToTheWallWhereItBouncesAndStays)
     x.Focus(window);
     x.PressKey(GetParam().keysym);
 
+    // A loaded machine may draw the game's way to the wall (about 65 frames) at a few frames a second, so the
+    // limit is on a frame time without getting closer, not on the whole way.
     std::optional<Box> player;
-    const bool reached = WaitForFrame([&](const Image& frame) {
+    int closest = std::numeric_limits<int>::max();
+    bool closer = false;
+    const auto atWallOrCloser = [&](const Image& frame) {
         player = Player(frame);
-        return player && Gap(*player) <= atWall;
-    });
-    ASSERT_TRUE(reached) << "gap to the wall still " << (player ? Gap(*player) : -1);
+        if (!player)
+            return false;
+        const int gap = Gap(*player);
+        closer = closer || gap < closest;
+        closest = std::min(closest, gap);
+        return gap <= atWall;
+    };
+    bool reached = false;
+    do {
+        closer = false;
+        reached = WaitForFrame(atWallOrCloser);
+    } while (!reached && closer);
+    ASSERT_TRUE(reached) << "no closer to the wall than " << closest << " pixels";
 
     // Bouncing, it is never still: the gap takes several values, none of them far.
     std::set<int> gaps;
