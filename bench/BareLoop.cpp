@@ -2,6 +2,8 @@
 // (events, clear, circles, one text, display), drawing the circles a game recorded, frame by frame.
 #include "FrameMeter.h"
 
+#include "SfmlCompat.h"
+
 #include <SFML/Graphics.hpp>
 
 #include <algorithm>
@@ -48,12 +50,13 @@ int main(int argc, char** argv)
     if (frames.empty())
         return 1;
 
-    sf::RenderWindow window(sf::VideoMode(800, 800, 32), "Bare loop", sf::Style::Default, sf::ContextSettings());
+    sf::RenderWindow window;
+    SfmlCompat::Open(window, SfmlCompat::Mode(800, 800, 32), "Bare loop", sf::Style::Default, sf::ContextSettings());
     window.setFramerateLimit(static_cast<unsigned>(options.limit));
     sf::Font font;
-    if (!font.loadFromFile(PELMORA_FONT_PATH))
+    if (!SfmlCompat::LoadFont(font, PELMORA_FONT_PATH))
         return 1;
-    sf::Text text("Points: 0/80", font, 50);
+    sf::Text text = SfmlCompat::MakeText(font, "Points: 0/80", 50);
     text.setFillColor(sf::Color::White);
 
     // One shape per circle, as a program keeping its own objects would.
@@ -67,12 +70,12 @@ int main(int argc, char** argv)
     }
 
     FrameMeter meter(options.frames);
-    sf::Event event;
+    SfmlCompat::Event event{};
     for (int f = 0; f < options.frames && window.isOpen(); ++f) {
         const Frame& frame = frames[static_cast<std::size_t>(f) % frames.size()];
         // Handle events: only a close request is acted on
-        while (window.pollEvent(event)) {
-            if (event.type == sf::Event::Closed)
+        while (SfmlCompat::PollEvent(window, event)) {
+            if (SfmlCompat::IsClosed(event))
                 window.close();
         }
         // Clear the window to opaque black

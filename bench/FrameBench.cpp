@@ -51,11 +51,11 @@ int main(int argc, char** argv)
     const FrameOptions options = FrameOptions::Parse(argc, argv);
 
     // The window, limiter and font exactly as the game's main makes them.
-    sf::RenderWindow window(sf::VideoMode(screenWidth, screenHeight, 32), gameName, sf::Style::Default,
-                            sf::ContextSettings());
+    sf::RenderWindow window;
+    OpenWindow(window);
     window.setFramerateLimit(static_cast<unsigned>(options.limit));
     sf::Font font;
-    if (!font.loadFromFile(PELMORA_FONT_PATH))
+    if (!SfmlCompat::LoadFont(font, PELMORA_FONT_PATH))
         return 1;
     GameSession game(font, seed);
 

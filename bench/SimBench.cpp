@@ -40,7 +40,7 @@ public:
 const sf::Font& GameFont()
 {
     static sf::Font font;
-    static const bool loaded = font.loadFromFile(PELMORA_FONT_PATH);
+    static const bool loaded = SfmlCompat::LoadFont(font, PELMORA_FONT_PATH);
     if (!loaded)
         std::exit(1);
     return font;
@@ -185,7 +185,7 @@ BENCHMARK(BM_ClockPair);
 void BM_FrameOffscreen(benchmark::State& state)
 {
     sf::RenderTexture texture;
-    if (!texture.create(static_cast<unsigned>(screenWidth), static_cast<unsigned>(screenHeight))) {
+    if (!SfmlCompat::Resize(texture, static_cast<unsigned>(screenWidth), static_cast<unsigned>(screenHeight))) {
         state.SkipWithError("no render texture");
         return;
     }
@@ -212,19 +212,19 @@ BENCHMARK(BM_FrameOffscreen)->Unit(benchmark::kMicrosecond);
 void BM_BareDrawingOffscreen(benchmark::State& state)
 {
     sf::RenderTexture texture;
-    if (!texture.create(static_cast<unsigned>(screenWidth), static_cast<unsigned>(screenHeight))) {
+    if (!SfmlCompat::Resize(texture, static_cast<unsigned>(screenWidth), static_cast<unsigned>(screenHeight))) {
         state.SkipWithError("no render texture");
         return;
     }
     sf::CircleShape player(static_cast<float>(playerSize), 30);
     player.setFillColor(sf::Color::Blue);
-    player.setPosition(static_cast<float>(playerStartXpos), static_cast<float>(playerStartYpos));
+    player.setPosition({static_cast<float>(playerStartXpos), static_cast<float>(playerStartYpos)});
     std::vector<sf::CircleShape> enemies(peakEnemies, sf::CircleShape(static_cast<float>(enemySize), 30));
     for (std::size_t i = 0; i < enemies.size(); ++i) {
         enemies[i].setFillColor(sf::Color::Red);
-        enemies[i].setPosition(static_cast<float>(100 * i), static_cast<float>(110 * i));
+        enemies[i].setPosition({static_cast<float>(100 * i), static_cast<float>(110 * i)});
     }
-    sf::Text text("Points: 0/80", GameFont(), static_cast<unsigned>(standardFontSize));
+    sf::Text text = SfmlCompat::MakeText(GameFont(), "Points: 0/80", static_cast<unsigned>(standardFontSize));
     for (auto _ : state) {
         texture.clear(sf::Color(0, 0, 0, 255));
         texture.draw(player);

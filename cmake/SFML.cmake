@@ -1,19 +1,37 @@
-# SFML.cmake -- the SFML the programs link: the system's SFML 2 (2.5.1 on) when it has one, otherwise
-# SFML 2.6.2 built here from source, graphics, window and system only, linked statically.
+# SFML.cmake -- the SFML the programs link, as one target, pelmora_sfml: the system's SFML 3 or SFML 2 (2.5.1 on)
+# when it has one, otherwise SFML built here from source (2.6.2, or the version of the copy given), graphics,
+# window and system only, linked statically. pelmora_sfml also brings compat/SfmlCompat.h, where the calls the
+# two major versions spell differently are spelled once.
 #
-# -DPELMORA_SFML_FROM_SOURCE=ON       build from source even where the system has SFML 2
-# -DPELMORA_SFML_SOURCE=DIR|TARBALL   build from this copy of SFML 2.6.2's source instead of fetching it with git
-#                                     (offline); a .tar.gz is unpacked once into the build tree. Defaults to the
-#                                     environment's PELMORA_SFML_SOURCE at the first configure.
+# -DPELMORA_SFML_FROM_SOURCE=ON       build from source even where the system has SFML
+# -DPELMORA_SFML_SOURCE=DIR|TARBALL   build from this copy of SFML's source (2.6.x or 3.x) instead of fetching
+#                                     2.6.2 with git (offline); a .tar.gz is unpacked once into the build tree.
+#                                     Defaults to the environment's PELMORA_SFML_SOURCE at the first configure.
 # -DFETCHCONTENT_SOURCE_DIR_SFML=DIR  CMake's own way to the same, for an unpacked folder
-option(PELMORA_SFML_FROM_SOURCE "Build SFML 2.6.2 from source and link it statically, even if the system has SFML 2" OFF)
+option(PELMORA_SFML_FROM_SOURCE "Build SFML from source and link it statically, even if the system has SFML" OFF)
 set(PELMORA_SFML_SOURCE "$ENV{PELMORA_SFML_SOURCE}" CACHE STRING
-  "Offline copy of SFML 2.6.2's source for the source path: an unpacked folder or a .tar.gz of it")
+  "Offline copy of SFML's source (2.6.x or 3.x) for the source path: an unpacked folder or a .tar.gz of it")
 
 if(NOT PELMORA_SFML_FROM_SOURCE)
-  # Asking for 2.5 accepts any later 2.x and refuses 3.x, whose major version differs.
-  find_package(SFML 2.5 COMPONENTS graphics window system QUIET)
+  # Each major version's config refuses a request for the other: SFML 3 first, so that one on CMAKE_PREFIX_PATH
+  # wins over the system's SFML 2.
+  find_package(SFML 3 COMPONENTS Graphics Window System QUIET)
+  if(NOT SFML_FOUND)
+    find_package(SFML 2.5 COMPONENTS graphics window system QUIET)
+  endif()
 endif()
+
+# The version of the SFML source in a folder, from its Config.hpp.
+function(pelmora_sfml_source_version dir out)
+  file(STRINGS "${dir}/include/SFML/Config.hpp" lines REGEX "#define SFML_VERSION_(MAJOR|MINOR|PATCH) +[0-9]")
+  set(parts "")
+  foreach(part MAJOR MINOR PATCH)
+    string(REGEX MATCH "SFML_VERSION_${part} +([0-9]+)" found "${lines}")
+    list(APPEND parts ${CMAKE_MATCH_1})
+  endforeach()
+  string(JOIN . version ${parts})
+  set(${out} "${version}" PARENT_SCOPE)
+endfunction()
 
 # The folder holding the offline copy: the folder given, or the tarball unpacked under the build tree (again only
 # when the tarball changes).
@@ -45,7 +63,7 @@ function(pelmora_sfml_source_dir source out)
     endif()
     file(WRITE ${into}/.unpacked "${stamp}")
   endif()
-  # The tarball holds one folder, SFML-2.6.2/.
+  # The tarball holds one folder, SFML-VERSION/.
   file(GLOB top LIST_DIRECTORIES true ${into}/*/CMakeLists.txt)
   if(NOT top)
     message(FATAL_ERROR "${tarball} holds no SFML source folder")
@@ -100,6 +118,12 @@ else()
       SOURCE_DIR ${sfml_SOURCE_DIR}
       BINARY_DIR ${sfml_BINARY_DIR})
   endif()
+  pelmora_sfml_source_version("${sfml_SOURCE_DIR}" SFML_VERSION)
+  # SFML 3 would fetch its own copies of FreeType and the rest for Windows; the Linux archive links what 2.6 does.
+  if((WIN32 OR PELMORA_LINUX_ARCHIVE) AND SFML_VERSION VERSION_GREATER_EQUAL 3)
+    message(FATAL_ERROR " The Windows zip and the Linux archives are built on SFML 2.6: ${sfml_SOURCE_DIR} holds "
+      "SFML ${SFML_VERSION}; point PELMORA_SFML_SOURCE at a copy of SFML 2.6.2's source")
+  endif()
   # Static, the three modules the programs use, nothing else; SFML's own options read these.
   set(BUILD_SHARED_LIBS OFF)
   set(SFML_BUILD_AUDIO OFF)
@@ -118,13 +142,21 @@ else()
   # Out of "all" and out of our install: only what the programs link is built, and SFML installs nothing.
   add_subdirectory(${sfml_SOURCE_DIR} ${sfml_BINARY_DIR} EXCLUDE_FROM_ALL)
   unset(CMAKE_COMPILE_WARNING_AS_ERROR)
-  set(SFML_VERSION 2.6.2)
   set(PELMORA_SFML_BUILT_HERE ON)
   if(FETCHCONTENT_SOURCE_DIR_SFML)
     set(sfml_origin "source at ${FETCHCONTENT_SOURCE_DIR_SFML}, built here, static")
   else()
     set(sfml_origin "source fetched at tag 2.6.2, built here, static")
   endif()
+endif()
+
+# The one target the programs link, whichever SFML it is.
+add_library(pelmora_sfml INTERFACE)
+target_include_directories(pelmora_sfml INTERFACE ${PROJECT_SOURCE_DIR}/compat)
+if(SFML_VERSION VERSION_GREATER_EQUAL 3)
+  target_link_libraries(pelmora_sfml INTERFACE SFML::Graphics SFML::Window SFML::System)
+else()
+  target_link_libraries(pelmora_sfml INTERFACE sfml-graphics sfml-window sfml-system)
 endif()
 
 set(sfml_note "")

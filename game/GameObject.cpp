@@ -24,7 +24,7 @@ GameObject::GameObject(int startX, int startY, int size, float speed, int areaWi
       hitPlayer(false),
       rigidbody(std::make_unique<Rigidbody>(mass, elasticity, maxSpeedX, maxSpeedY))
 {
-    shape.setPosition(posX, posY);
+    shape.setPosition({posX, posY});
 }
 
 void GameObject::Draw()
@@ -82,7 +82,7 @@ void GameObject::ApplyVector(Vector2 velocity)
 
     posX = Add(posX, step);
     posY = Add(posY, velocity.y);
-    shape.setPosition(posX, posY);
+    shape.setPosition({posX, posY});
     centerX = static_cast<int>(Add(posX, static_cast<float>(radius)));
     centerY = static_cast<int>(Add(posY, static_cast<float>(radius)));
 }

@@ -2,6 +2,7 @@
 #include "Enemy.h"
 #include "MathUtil.h"
 #include "Player.h"
+#include "SfmlCompat.h"
 
 #include <SFML/Graphics.hpp>
 
@@ -129,8 +130,8 @@ bool IsRegularOrAbsent(const std::string& name)
 bool DrawsEveryCharacter(const sf::Font& font, const std::string& name)
 {
     for (const char character : ScoreLine(1234567890) + "You win" + "You lose") {
-        const sf::Glyph& glyph = font.getGlyph(static_cast<sf::Uint32>(character), standardFontSize, false);
-        if (character != ' ' && glyph.bounds.width <= 0) {
+        const sf::Glyph& glyph = font.getGlyph(static_cast<char32_t>(character), standardFontSize, false);
+        if (character != ' ' && SfmlCompat::GlyphWidth(glyph) <= 0) {
             // The library stays silent here, so the reason is ours to give.
             sf::err() << "Failed to load font \"" << name << "\" (no outline for '" << character << "')" << std::endl;
             return false;
@@ -153,53 +154,38 @@ void SetUpScoreText(sf::Text& scoreText, const sf::Font& font, const Player& pla
     scoreText.setFont(font);
     scoreText.setCharacterSize(standardFontSize);
     scoreText.setFillColor(sf::Color::White);
-    scoreText.setPosition(0, 0);
+    scoreText.setPosition({0.0f, 0.0f});
     scoreText.setString(ScoreLine(player.points));
 }
 
-// Mends the library's placement in SFML 2.5, which centres a new window by the screen's width on both axes and
-// so puts the bottom of the game, where the player is, off a wide screen: centred on the desktop as 2.6 does,
-// with the top-left corner kept on a screen smaller than the window. Later versions place it right themselves.
-void PlaceOnScreen([[maybe_unused]] sf::Window& window)
-{
-#if SFML_VERSION_MAJOR == 2 && SFML_VERSION_MINOR < 6
-    const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
-    const sf::Vector2i room(static_cast<int>(desktop.width) - static_cast<int>(window.getSize().x),
-                            static_cast<int>(desktop.height) - static_cast<int>(window.getSize().y));
-    window.setPosition(sf::Vector2i(std::max(room.x / 2, 0), std::max(room.y / 2, 0)));
-#endif
-}
-
-// The game's window, and the frame-rate limit its display() keeps to.
+// The game's window, centred on the desktop, and the frame-rate limit its display() keeps to.
 void OpenWindow(sf::RenderWindow& window)
 {
-    window.create(sf::VideoMode(screenWidth, screenHeight, 32), gameName, sf::Style::Default, sf::ContextSettings());
-    PlaceOnScreen(window);
+    SfmlCompat::Open(window, SfmlCompat::Mode(screenWidth, screenHeight, 32), gameName, sf::Style::Default,
+                     sf::ContextSettings());
     window.setFramerateLimit(maxFrameRate);
 }
 
 // Drains the event queue; a close request closes the window. The record keeps the last event polled.
-void PollEvents(sf::RenderWindow& window, sf::Event& event)
+void PollEvents(sf::RenderWindow& window, SfmlCompat::Event& event)
 {
-    while (window.pollEvent(event)) {
-        if (event.type == sf::Event::Closed)
+    while (SfmlCompat::PollEvent(window, event)) {
+        if (SfmlCompat::IsClosed(event))
             window.close();
     }
 }
 
 // A press of Left or Right steers; any other last event means no steering.
-float SteeringFrom(const sf::Event& event)
+float SteeringFrom(const SfmlCompat::Event& event)
 {
-    if (event.type == sf::Event::KeyPressed) {
-        if (event.key.code == sf::Keyboard::Left)
-            return -1.0f;
-        if (event.key.code == sf::Keyboard::Right)
-            return 1.0f;
-    }
+    if (SfmlCompat::IsKeyPress(event, sf::Keyboard::Key::Left))
+        return -1.0f;
+    if (SfmlCompat::IsKeyPress(event, sf::Keyboard::Key::Right))
+        return 1.0f;
     return 0.0f;
 }
 
-void PlayerStep(sf::RenderTarget& window, const sf::Event& event, Player& player)
+void PlayerStep(sf::RenderTarget& window, const SfmlCompat::Event& event, Player& player)
 {
     inputValue.x = SteeringFrom(event);
     player.input = inputValue;
@@ -277,7 +263,7 @@ void EndOfGameStep(sf::RenderTarget& window, const Player& player, sf::Text& sco
     if (totalEnemiesPassed < totalEnemiesToSpawn)
         return;
     sf::RectangleShape banner(sf::Vector2f(static_cast<float>(screenWidth), static_cast<float>(screenHeight)));
-    banner.setPosition(0, 0);
+    banner.setPosition({0.0f, 0.0f});
     scoreText.setCharacterSize(static_cast<unsigned>(MathUtil::Multiply(static_cast<float>(standardFontSize), 2.0f)));
     if (player.points >= totalPointsNeeded) {
         scoreText.setString("You win");
@@ -289,7 +275,7 @@ void EndOfGameStep(sf::RenderTarget& window, const Player& player, sf::Text& sco
     window.draw(banner);
 }
 
-void RunFrame(sf::RenderWindow& window, sf::Event& event, Player& player, SpawnSource& spawnSource,
+void RunFrame(sf::RenderWindow& window, SfmlCompat::Event& event, Player& player, SpawnSource& spawnSource,
               sf::Text& scoreText)
 {
     // Handle events: only a close request is acted on
@@ -320,7 +306,7 @@ int main()
     OpenWindow(window);
 
     sf::Font font;
-    if (!IsRegularOrAbsent("arial.ttf") || !font.loadFromFile("arial.ttf") ||
+    if (!IsRegularOrAbsent("arial.ttf") || !SfmlCompat::LoadFont(font, "arial.ttf") ||
         !DrawsEveryCharacter(font, "arial.ttf"))
         return -1;
 
@@ -329,11 +315,11 @@ int main()
 
     Player* player = CreatePlayer();
 
-    sf::Text scoreText;
+    sf::Text scoreText = SfmlCompat::MakeText(font);
     SetUpScoreText(scoreText, font, *player);
 
     // Value-initialised, so before the first poll it holds no key press.
-    sf::Event event{};
+    SfmlCompat::Event event{};
     while (window.isOpen())
         RunFrame(window, event, *player, spawnSource, scoreText);
 

@@ -1,6 +1,10 @@
 // colour_box.cpp -- prints the box "X0 Y0 X1 Y1" (inclusive) around the pixels of one exact colour in a PNG;
 // exits 1 when there are none, 2 on bad arguments or an unreadable image.
+#include "SfmlCompat.h"
+
 #include <SFML/Graphics/Image.hpp>
+
+#include <cstdint>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,14 +19,15 @@ int main(int argc, char** argv)
     sf::Image image;
     if (!image.loadFromFile(argv[1]))
         return 2;
-    const sf::Color wanted(static_cast<sf::Uint8>(std::atoi(argv[2])), static_cast<sf::Uint8>(std::atoi(argv[3])),
-                           static_cast<sf::Uint8>(std::atoi(argv[4])));
+    const sf::Color wanted(static_cast<std::uint8_t>(std::atoi(argv[2])),
+                           static_cast<std::uint8_t>(std::atoi(argv[3])),
+                           static_cast<std::uint8_t>(std::atoi(argv[4])));
     const sf::Vector2u size = image.getSize();
     unsigned x0 = size.x, y0 = size.y, x1 = 0, y1 = 0;
     bool found = false;
     for (unsigned y = 0; y < size.y; ++y) {
         for (unsigned x = 0; x < size.x; ++x) {
-            const sf::Color pixel = image.getPixel(x, y);
+            const sf::Color pixel = SfmlCompat::PixelAt(image, x, y);
             if (pixel.r != wanted.r || pixel.g != wanted.g || pixel.b != wanted.b)
                 continue;
             found = true;

@@ -36,7 +36,7 @@ void ResetGameState()
 // What main builds before its loop, with a seeded spawn source so runs are comparable.
 struct GameSession {
     GameSession(const sf::Font& font, std::uint32_t seed)
-        : spawnSource(MakeSpawnSource(seed)), player(CreatePlayer()), event{}
+        : spawnSource(MakeSpawnSource(seed)), player(CreatePlayer()), scoreText(SfmlCompat::MakeText(font)), event{}
     {
         ResetGameState();
         SetUpScoreText(scoreText, font, *player);
@@ -47,7 +47,7 @@ struct GameSession {
     SpawnSource spawnSource;
     std::unique_ptr<Player> player;
     sf::Text scoreText;
-    sf::Event event;  // the last event polled; the benchmarks send none
+    SfmlCompat::Event event;  // the last event polled; the benchmarks send none
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Image.cpp -- scanning read-back pixels, and saving them through the graphics library's PNG writer
 #include "Image.h"
 
+#include "SfmlCompat.h"
+
 #include <SFML/Graphics/Image.hpp>
 
 #include <algorithm>
@@ -37,11 +39,12 @@ Image::Image(int width, int height, std::vector<Rgb> pixels) : width(width), hei
 bool Image::SavePng(const std::string& path) const
 {
     sf::Image out;
-    out.create(static_cast<unsigned>(width), static_cast<unsigned>(height));
+    SfmlCompat::Resize(out, static_cast<unsigned>(width), static_cast<unsigned>(height));
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const Rgb pixel = At(x, y);
-            out.setPixel(static_cast<unsigned>(x), static_cast<unsigned>(y), sf::Color(pixel.r, pixel.g, pixel.b));
+            SfmlCompat::SetPixel(out, static_cast<unsigned>(x), static_cast<unsigned>(y),
+                                 sf::Color(pixel.r, pixel.g, pixel.b));
         }
     }
     return out.saveToFile(path);
