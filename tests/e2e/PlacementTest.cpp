@@ -95,13 +95,15 @@ TEST_P(Placement, WindowOpensWhollyOnTheScreenCentred)
     if (kind != xdriver::DesktopKind::none && !fits)
         GTEST_SKIP() << "the window is larger than the screen, and where it then goes is up to the window manager ("
                      << NameOf(kind) << ")";
+    // SFML 2.6 centres a new window itself; on every other version the programs move it there once it is made.
     const SfmlVersion sfml = ProgramsSfml();
-    if (sfml.major == 2 && sfml.minor < 6) {
-        if (kind == xdriver::DesktopKind::weston)
-            GTEST_SKIP() << "weston's X window manager puts a window where it was created and ignores later moves: "
-                            "SFML " << sfml.major << "." << sfml.minor << " creates it where 2.6 would not, and the "
-                            "programs can only move it after";
-    } else if (kind == xdriver::DesktopKind::none && !fits) {
+    const bool libraryCentres = sfml.major == 2 && sfml.minor >= 6;
+    const bool createdOffScreen = (sfml.major == 2 && sfml.minor < 6) || (sfml.major == 3 && sfml.minor == 0);
+    if (createdOffScreen && kind == xdriver::DesktopKind::weston) {
+        GTEST_SKIP() << "weston's X window manager puts a window where it was created and ignores later moves: "
+                        "SFML " << sfml.major << "." << sfml.minor << " creates it partly off a screen of this size, "
+                        "and the programs can only move it after";
+    } else if (libraryCentres && kind == xdriver::DesktopKind::none && !fits) {
         GTEST_SKIP() << "SFML " << sfml.major << "." << sfml.minor
                      << " places the window itself, centred even where that puts its top-left corner off a screen "
                         "smaller than the window, and the programs keep its placement: they mend only SFML 2.5's";

@@ -1,5 +1,6 @@
 // XdriveTest.cpp -- the driver's command line, which scripts rely on, run against the demo's window
 #include "Harness.h"
+#include "SfmlCompat.h"
 
 #include <SFML/Graphics/Image.hpp>
 
@@ -78,8 +79,8 @@ TEST_F(Xdrive, SavesAScreenshotAndClosesTheWindow)
     ASSERT_TRUE(saved.loadFromFile(shot.string()));
     EXPECT_EQ(200u, saved.getSize().x);
     EXPECT_EQ(200u, saved.getSize().y);
-    EXPECT_EQ(sf::Color::Green, saved.getPixel(100, 100));
-    EXPECT_EQ(sf::Color::Black, saved.getPixel(0, 0));
+    EXPECT_EQ(sf::Color::Green, SfmlCompat::PixelAt(saved, 100, 100));
+    EXPECT_EQ(sf::Color::Black, SfmlCompat::PixelAt(saved, 0, 0));
 
     EXPECT_EQ(0, Run({"close", demo.title}).code);
     const xdriver::ExitStatus status = process->Wait(exitTimeout);

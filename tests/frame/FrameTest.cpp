@@ -32,7 +32,7 @@ const std::uint32_t seed = 20261211;
 sf::Font StagedFont()
 {
     sf::Font font;
-    if (!font.loadFromFile(PELMORA_FONT_PATH))
+    if (!SfmlCompat::LoadFont(font, PELMORA_FONT_PATH))
         throw std::runtime_error("no font at " PELMORA_FONT_PATH);
     return font;
 }
@@ -41,7 +41,7 @@ sf::Font StagedFont()
 sf::Image Drawing(const std::function<void(sf::RenderTarget&)>& draw)
 {
     sf::RenderTexture target;
-    if (!target.create(screenWidth, screenHeight))
+    if (!SfmlCompat::Resize(target, screenWidth, screenHeight))
         throw std::runtime_error("cannot make a render texture");
     target.clear(sf::Color::Black);
     draw(target);
@@ -61,7 +61,7 @@ Differences Compare(const xdriver::Image& shown, const sf::Image& expected, cons
     Differences found;
     for (int py = box.top; py <= box.bottom; ++py) {
         for (int px = box.left; px <= box.right; ++px) {
-            const sf::Color colour = expected.getPixel(static_cast<unsigned>(px), static_cast<unsigned>(py));
+            const sf::Color colour = SfmlCompat::PixelAt(expected, static_cast<unsigned>(px), static_cast<unsigned>(py));
             const xdriver::Rgb want = {colour.r, colour.g, colour.b};
             if (shown.At(px, py) == want)
                 continue;
@@ -81,7 +81,7 @@ xdriver::Image FromLibrary(const sf::Image& image)
     xdriver::Image copy(static_cast<int>(image.getSize().x), static_cast<int>(image.getSize().y));
     for (int py = 0; py < copy.Height(); ++py) {
         for (int px = 0; px < copy.Width(); ++px) {
-            const sf::Color colour = image.getPixel(static_cast<unsigned>(px), static_cast<unsigned>(py));
+            const sf::Color colour = SfmlCompat::PixelAt(image, static_cast<unsigned>(px), static_cast<unsigned>(py));
             copy.Set(px, py, {colour.r, colour.g, colour.b});
         }
     }
@@ -110,9 +110,10 @@ protected:
     {
         OpenWindow(window);
         window.setFramerateLimit(0);
-        handle = window.getSystemHandle();
+        handle = SfmlCompat::NativeHandle(window);
         // The window's own X connection, which its GL context shares.
-        window.setActive(true);
+        if (!window.setActive(true))
+            throw std::runtime_error("cannot activate the window's OpenGL context");
         connection = glXGetCurrentDisplay();
     }
 
@@ -165,7 +166,7 @@ protected:
     SpawnSource& spawnSource;
     std::unique_ptr<Player>& player;
     sf::Text& scoreText;
-    sf::Event& event;
+    SfmlCompat::Event& event;
     xdriver::WindowId handle = 0;
     struct _XDisplay* connection = nullptr;
 };
@@ -292,7 +293,7 @@ TEST_F(GameFrames, FirstFrameShowsTheScoreLineAndReleasesTheFirstEnemy)
     EXPECT_GT(white, 200) << "the score line's letters";
 
     // Above the player, exactly the score line for no points as the test draws it: at the top-left corner, size 50.
-    sf::Text line("Points: 0/80", font, 50);
+    sf::Text line = SfmlCompat::MakeText(font, "Points: 0/80", 50);
     line.setFillColor(sf::Color::White);
     const sf::Image expected = Drawing([&](sf::RenderTarget& target) { target.draw(line); });
     EXPECT_EQ(0, Compare(shown, expected, {0, 0, 799, 699}).count) << Compare(shown, expected, {0, 0, 799, 699});
@@ -322,9 +323,9 @@ TEST_F(GameFrames, TheFirstFramesFromTheProgramsOwnStart)
     };
     ShowWindow();
     sf::CircleShape playerAtStart(static_cast<float>(playerSize));
-    playerAtStart.setPosition(static_cast<float>(playerStartXpos), static_cast<float>(playerStartYpos));
+    playerAtStart.setPosition({static_cast<float>(playerStartXpos), static_cast<float>(playerStartYpos)});
     playerAtStart.setFillColor(sf::Color::Blue);
-    sf::Text noPoints("Points: 0/80", font, static_cast<unsigned>(standardFontSize));
+    sf::Text noPoints = SfmlCompat::MakeText(font, "Points: 0/80", static_cast<unsigned>(standardFontSize));
     noPoints.setFillColor(sf::Color::White);
     const sf::Image expected = Drawing([&](sf::RenderTarget& target) {
         target.draw(playerAtStart);
@@ -562,7 +563,7 @@ TEST_F(GameFrames, AKeyHeldWithoutRepeatsPushesInEveryFrameUntilTheNextEvent)
     x.SetAutoRepeat(false);
     Deliver();
     PollEvents(window, event);
-    event = sf::Event{};
+    event = SfmlCompat::Event{};
 
     x.PressKey("Right");
     Deliver();
@@ -753,7 +754,7 @@ TEST_F(GameFrames, AllHundredFallingOutWinsAndAllCaughtLoses)
 // Steering from real key presses and pointer moves through the X server, a frame at a time.
 TEST_F(GameFrames, TheLastPolledEventSteers)
 {
-    enum Action { PressLeft, ReleaseLeft, PressRight, ReleaseRight, PressSpace, ReleaseSpace, MovePointer };
+    enum Action { PressLeft, ReleaseLeft, PressRight, ReleaseRight, PressSpace, ReleaseSpace, MovePointer, MoveOutside };
     struct Step {
         std::vector<Action> actions;  // sent before the frame polls
         float input;                  // what the player is given in that frame
@@ -767,6 +768,10 @@ TEST_F(GameFrames, TheLastPolledEventSteers)
         {"Left held across frames without events", {{{PressLeft}, -1}, {{}, -1}, {{}, -1}, {{ReleaseLeft}, 0}}},
         {"Right held", {{{PressRight}, 1}, {{}, 1}, {{ReleaseRight}, 0}, {{}, 0}}},
         {"Left, then the pointer moves", {{{PressLeft}, -1}, {{MovePointer}, 0}, {{}, 0}, {{ReleaseLeft}, 0}}},
+        // Leaving the window is an event; moving about elsewhere on the screen is none of the window's.
+        {"Left, with the pointer moving outside the window",
+         {{{MoveOutside}, 0}, {{PressLeft}, -1}, {{MoveOutside}, -1}, {{MoveOutside, MoveOutside}, -1},
+          {{ReleaseLeft}, 0}}},
         {"Right while Left is held, then a release",
          {{{PressLeft}, -1}, {{PressRight}, 1}, {{}, 1}, {{ReleaseLeft}, 0}, {{ReleaseRight}, 0}}},
         {"another key", {{{PressSpace}, 0}, {{ReleaseSpace, PressLeft}, -1}, {{PressSpace}, 0}}},
@@ -783,7 +788,7 @@ TEST_F(GameFrames, TheLastPolledEventSteers)
         x.ReleaseHeldKeys();
         Deliver();
         PollEvents(window, event);
-        event = sf::Event{};
+        event = SfmlCompat::Event{};
         for (size_t frame = 0; frame < c.frames.size(); ++frame) {
             SCOPED_TRACE(::testing::Message() << "frame " << frame + 1);
             for (Action action : c.frames[frame].actions) {
@@ -795,6 +800,7 @@ TEST_F(GameFrames, TheLastPolledEventSteers)
                 case PressSpace: x.PressKey("space"); break;
                 case ReleaseSpace: x.ReleaseKey("space"); break;
                 case MovePointer: x.MovePointer(handle, pointer += 7, 400); break;
+                case MoveOutside: x.MovePointer(handle, -(pointer += 7), 400); break;
                 }
             }
             Deliver();
@@ -821,5 +827,5 @@ TEST_F(GameFrames, ACloseRequestAmongOtherEventsStillCloses)
     Frame();
     EXPECT_FALSE(window.isOpen());
     // Nothing is polled from a closed window: the record keeps the close request.
-    EXPECT_EQ(sf::Event::Closed, event.type);
+    EXPECT_TRUE(SfmlCompat::IsClosed(event));
 }
