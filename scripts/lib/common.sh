@@ -24,8 +24,8 @@ bad_value() {
 # The environment names every building script reads, for usage().
 sfml_help() {
   cat <<'EOF'
-  PELMORA_SFML_FROM_SOURCE=1  build on SFML 2.6.2 from source even where the system has SFML 2
-                              (default: the system's SFML 2 where apt offers it, else from source)
+  PELMORA_SFML_FROM_SOURCE=1  build on SFML from source even where the system has SFML
+                              (default: the system's SFML 2 or 3 where apt offers it, else from source)
   PELMORA_SFML_SOURCE=PATH    an offline copy of SFML 2.6.2's source for the source path: its folder or
                               a .tar.gz of it (default: none; CMake fetches the source with git)
 EOF
@@ -62,9 +62,9 @@ desktop_packages="openbox weston xwayland"
 # What the package tests need: Debian's checker, the software-centre validator, a differ for two builds.
 test_packages="$test_packages lintian appstream diffoscope-minimal git"
 
-# What building SFML 2.6.2 from source needs instead of libsfml-dev: its own build dependencies (graphics,
-# window and system only).
-sfml_source_packages="libx11-dev libxrandr-dev libxcursor-dev libudev-dev libfreetype-dev libgl-dev"
+# What building SFML from source needs instead of libsfml-dev: its own build dependencies (graphics, window and
+# system only); SFML 3 also reads raw mouse motion through XInput 2.
+sfml_source_packages="libx11-dev libxrandr-dev libxcursor-dev libxi-dev libudev-dev libfreetype-dev libgl-dev"
 
 # What the Windows builds need: the MinGW-w64 cross compiler and Wine.
 windows_packages="g++-mingw-w64-x86-64-posix wine wine64"
@@ -101,10 +101,10 @@ ensure_packages() {
   fi
 }
 
-# ---- Which SFML: the system's SFML 2, or SFML 2.6.2 built from source ----
+# ---- Which SFML: the system's SFML 2 or 3, or SFML 2.6.2 built from source ----
 
-# True when apt has, or offers, SFML 2 (Debian 12 and Ubuntu: 2.5.1; newer releases may offer only SFML 3).
-apt_offers_sfml2() {
+# True when apt has, or offers, SFML 2.5 or later (Debian 12: 2.5.1, 13: 2.6.2, unstable: 3.1).
+apt_offers_sfml() {
   local version
   version=$(dpkg-query -W -f='${Version}' libsfml-dev 2>/dev/null) || version=""
   if [ -z "$version" ]; then
@@ -112,7 +112,7 @@ apt_offers_sfml2() {
     version=$(apt-cache policy libsfml-dev 2>/dev/null | sed -n 's/^ *Candidate: *//p')
   fi
   case "$version" in
-    2.* | [0-9]:2.*) return 0 ;;
+    2.5* | 2.[6-9]* | [3-9].* | [0-9]:2.5* | [0-9]:2.[6-9]* | [0-9]:[3-9].*) return 0 ;;
     *) return 1 ;;
   esac
 }
@@ -125,15 +125,15 @@ sfml_path=""
 sfml_args=()
 ensure_build_packages() {
   if ! command -v apt-get >/dev/null || ! command -v dpkg-query >/dev/null; then
-    # No way to tell whether SFML 2 is installed: CMake looks for it and builds from source if it finds none.
+    # No way to tell whether SFML is installed: CMake looks for it and builds from source if it finds none.
     sfml_path=any
     sfml_args=()
     if [ "${PELMORA_SFML_FROM_SOURCE:-}" = 1 ]; then
       sfml_path=source
       sfml_args=(-DPELMORA_SFML_FROM_SOURCE=ON)
     fi
-    echo "No apt-get here: the build needs a C++17 compiler, CMake 3.25+, pkg-config, SFML 2 (2.5.1+) or SFML's build" \
-      "dependencies (X11, Xrandr, Xcursor, udev, FreeType, OpenGL headers; git and a network, or PELMORA_SFML_SOURCE)" \
+    echo "No apt-get here: the build needs a C++17 compiler, CMake 3.25+, pkg-config, SFML 2 (2.5.1+) or 3, or SFML's build" \
+      "dependencies (X11, Xrandr, Xcursor, Xi, udev, FreeType, OpenGL headers; git and a network, or PELMORA_SFML_SOURCE)" \
       "and a TrueType font (Liberation Sans)${1:+; and what Debian calls $*}"
     local tool
     for tool in cmake c++; do
@@ -141,7 +141,7 @@ ensure_build_packages() {
     done
     return 0
   fi
-  if [ "${PELMORA_SFML_FROM_SOURCE:-}" != 1 ] && apt_offers_sfml2; then
+  if [ "${PELMORA_SFML_FROM_SOURCE:-}" != 1 ] && apt_offers_sfml; then
     sfml_path=system
     sfml_args=(-DPELMORA_SFML_FROM_SOURCE=OFF)
     # shellcheck disable=SC2086
