@@ -3,10 +3,11 @@
 #   offline         no copy of the source and its repository out of reach: one line that says what to do, and
 #                   none of git's own errors
 #   no-deprecated   from the offline copy: no deprecation warning of this CMake about our own files
+#   archive-sfml3   the Linux archive from a copy of SFML 3: one line that says it is built on SFML 2.6
 # Settings come from the environment (tests/configure/CMakeLists.txt). Exit 77 means skipped.
 set -euo pipefail
 
-part=${1:?usage: configure_test.sh offline|no-deprecated}
+part=${1:?usage: configure_test.sh offline|no-deprecated|archive-sfml3}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -40,6 +41,22 @@ case "$part" in
     ! grep -Eq "CMP0169|(Deprecation|Warning).* at (CMakeLists.txt|cmake/)" "$tmp/out" ||
       fail "CMake warns of something deprecated in our files"
     echo "no-deprecated: $("$CMAKE_COMMAND" --version | head -n 1), no deprecation warning in our files"
+    ;;
+  archive-sfml3)
+    # All that configure reads of a copy before building it: its CMakeLists.txt and the version in Config.hpp.
+    copy="$tmp/SFML-3.0.2"
+    mkdir -p "$copy/include/SFML"
+    touch "$copy/CMakeLists.txt"
+    printf '#define SFML_VERSION_%s      %s\n' MAJOR 3 MINOR 0 PATCH 2 >"$copy/include/SFML/Config.hpp"
+    if env -u PELMORA_SFML_SOURCE "$CMAKE_COMMAND" -S "$SOURCE_DIR" -B "$tmp/build" -DPELMORA_LINUX_ARCHIVE=ON \
+      -DPELMORA_SFML_SOURCE="$copy" >"$tmp/out" 2>&1; then
+      cat "$tmp/out"
+      fail "the Linux archive was configured on SFML 3"
+    fi
+    cat "$tmp/out"
+    grep -q "The Windows zip and the Linux archives are built on SFML 2.6: $copy holds SFML 3.0.2" "$tmp/out" ||
+      fail "no line saying that the archive is built on SFML 2.6"
+    echo "archive-sfml3: refused in one line"
     ;;
   *) fail "unknown part $part" ;;
 esac
