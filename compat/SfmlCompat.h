@@ -31,7 +31,7 @@ inline bool PollEvent(sf::Window& window, Event& event)
     while (std::optional<sf::Event> polled = window.pollEvent()) {
         if (polled->is<sf::Event::MouseMovedRaw>())
             continue;
-        event = std::move(polled);
+        event = polled;
         return true;
     }
     return false;
