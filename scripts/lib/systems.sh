@@ -242,13 +242,23 @@ inside_cleanup() {
 # The compilers the system's builds use: none (its own) unless it runs emulated (see inside_toolchain).
 inside_compilers=()
 
+# Where a system's scripts find the offline copy of SFML's source (PELMORA_SFML_SOURCE): a folder or a .tar.gz,
+# as it was given.
+sfml_source_inside() {
+  if [ -d "$PELMORA_SFML_SOURCE" ]; then
+    echo /root/SFML-source
+  else
+    echo /root/SFML-source.tar.gz
+  fi
+}
+
 # in_system COMMAND: runs a bash command line as root in the system, in a plain login environment. Waited for
 # in the background, so that an interrupt or TERM is handled at once, not when the command ends. The system is
 # thrown away afterwards, so the suite may install and remove the package there for real.
 in_system() {
   chroot "$inside_root" /usr/bin/env -i HOME=/root USER=root LOGNAME=root LANG=C.UTF-8 TERM=dumb \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin PELMORA_SYSTEM_TESTS=1 "${inside_compilers[@]}" \
-    ${PELMORA_SFML_SOURCE:+PELMORA_SFML_SOURCE=/root/SFML-2.6.2.tar.gz} \
+    ${PELMORA_SFML_SOURCE:+PELMORA_SFML_SOURCE="$(sfml_source_inside)"} \
     ${PELMORA_TEST_LEAVE_OUT:+PELMORA_TEST_LEAVE_OUT="$PELMORA_TEST_LEAVE_OUT"} /bin/bash -c "$1" &
   wait $!
 }
@@ -309,7 +319,7 @@ inside_enter() {
   echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/throwaway-system"
   echo 'man-db man-db/auto-update boolean false' | chroot "$root" debconf-set-selections
   cp "$bundle" "$root/root/pelmora.bundle"
-  [ -z "${PELMORA_SFML_SOURCE:-}" ] || cp "$PELMORA_SFML_SOURCE" "$root/root/SFML-2.6.2.tar.gz"
+  [ -z "${PELMORA_SFML_SOURCE:-}" ] || cp -r "$PELMORA_SFML_SOURCE" "$root$(sfml_source_inside)"
 }
 
 # The commit, cloned into root's home in the system.
@@ -531,21 +541,23 @@ choose_systems() {
   fi
 }
 
-# systems_main [--archive-only | --make-only] SYSTEM...
+# systems_main [--archive-only | --make-only] SYSTEM..., the option anywhere among the systems.
 systems_main() {
-  local only=""
-  case "${1:-}" in
-    --archive-only)
-      only=archive
-      shift
-      [ -n "${PELMORA_SYSTEMS_ARCHIVES:-}" ] || systems_fail "--archive-only plays the Linux archives: set PELMORA_SYSTEMS_ARCHIVES" 2
-      ;;
-    --make-only)
-      only="make"
-      shift
-      ;;
-  esac
-  choose_systems "$@"
+  local only="" arg names=()
+  for arg in "$@"; do
+    case "$arg" in
+      --archive-only | --make-only)
+        [ -z "$only" ] || systems_fail "give one of --archive-only and --make-only" 2
+        only=${arg#--}
+        only=${only%-only}
+        ;;
+      *) names+=("$arg") ;;
+    esac
+  done
+  if [ "$only" = archive ] && [ -z "${PELMORA_SYSTEMS_ARCHIVES:-}" ]; then
+    systems_fail "--archive-only plays the Linux archives: set PELMORA_SYSTEMS_ARCHIVES" 2
+  fi
+  choose_systems "${names[@]}"
   [ "$(id -u)" -eq 0 ] || systems_fail "must run as root: it makes systems, mounts into them and chroots (CI runs as root)"
   if ! command -v unshare >/dev/null || ! command -v findmnt >/dev/null; then
     systems_fail "needs unshare and findmnt (util-linux)"
@@ -563,8 +575,10 @@ systems_main() {
     fi
   done
   rm -f "$probe"
-  if [ -n "${PELMORA_SFML_SOURCE:-}" ] && [ ! -f "$PELMORA_SFML_SOURCE" ]; then
-    systems_fail "PELMORA_SFML_SOURCE=$PELMORA_SFML_SOURCE: no such file (the SFML 2.6.2 source tarball)"
+  if [ -n "${PELMORA_SFML_SOURCE:-}" ]; then
+    [ -e "$PELMORA_SFML_SOURCE" ] ||
+      systems_fail "PELMORA_SFML_SOURCE=$PELMORA_SFML_SOURCE: no such folder or file (SFML 2.6.2's source)"
+    PELMORA_SFML_SOURCE=$(realpath "$PELMORA_SFML_SOURCE")
   fi
   if [ -n "${PELMORA_SYSTEMS_ARCHIVES:-}" ] && [ "$only" != make ]; then
     [ -d "$PELMORA_SYSTEMS_ARCHIVES" ] || systems_fail "PELMORA_SYSTEMS_ARCHIVES=$PELMORA_SYSTEMS_ARCHIVES: no such folder"
