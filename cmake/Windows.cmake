@@ -11,6 +11,6 @@ endif()
 configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/README.txt.in ${windows_out}/README.txt @ONLY)
 message(STATUS "Windows zip: arial.ttf is ${PELMORA_FONT_FOUND}, licence from ${PELMORA_FONT_LICENSE_FOUND}")
 
-set(PELMORA_WINDOWS_ZIP pelmora-${PROJECT_VERSION}-win64)
+set(PELMORA_WINDOWS_ZIP_NAME pelmora-${PROJECT_VERSION}-win64)
 include(cmake/Download.cmake)
-pelmora_download(${windows_out} ZIP ${PELMORA_WINDOWS_ZIP} OFF)
+pelmora_download(${windows_out} ZIP ${PELMORA_WINDOWS_ZIP_NAME} OFF)
