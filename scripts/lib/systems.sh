@@ -3,7 +3,7 @@
 # shellcheck shell=bash
 
 known_releases="bookworm trixie sid"
-known_architectures="amd64 arm64 armhf"
+known_architectures="amd64 arm64"
 systems_cache=${PELMORA_SYSTEMS_CACHE:-/var/cache/pelmora/systems}
 # This machine's architecture, set by scripts/systems once it has read its arguments.
 host_architecture=""
@@ -28,14 +28,12 @@ architecture_triplet() {
   case "$1" in
     amd64) echo x86_64-linux-gnu ;;
     arm64) echo aarch64-linux-gnu ;;
-    armhf) echo arm-linux-gnueabihf ;;
   esac
 }
 architecture_qemu() {
   case "$1" in
     amd64) echo x86_64 ;;
     arm64) echo aarch64 ;;
-    armhf) echo arm ;;
   esac
 }
 
