@@ -111,8 +111,8 @@ apt_offers_sfml() {
     ensure_package_lists
     version=$(apt-cache policy libsfml-dev 2>/dev/null | sed -n 's/^ *Candidate: *//p')
   fi
-  case "$version" in
-    2.5* | 2.[6-9]* | [3-9].* | [0-9]:2.5* | [0-9]:2.[6-9]* | [0-9]:[3-9].*) return 0 ;;
+  case "${version#*:}" in
+    2.[5-9]* | [3-9].*) return 0 ;;
     *) return 1 ;;
   esac
 }

@@ -546,8 +546,10 @@ systems_main() {
     case "$arg" in
       --archive-only | --make-only)
         [ -z "$only" ] || systems_fail "give one of --archive-only and --make-only" 2
-        only=${arg#--}
-        only=${only%-only}
+        case "$arg" in
+          --archive-only) only=archive ;;
+          --make-only) only="make" ;;
+        esac
         ;;
       *) names+=("$arg") ;;
     esac
