@@ -1,13 +1,19 @@
 #!/usr/bin/env python3
 # report.py -- turns the raw outputs of scripts/bench into results.md (each figure beside its baseline and target)
-# and intervals.dat (the frame-interval histogram gnuplot draws). Usage: report.py RESULTS_DIR
+# and intervals.dat (the frame-interval histogram gnuplot draws). With --into DOCUMENT it also puts results.md in
+# place of the block between the two markers below in DOCUMENT.
+# Usage: report.py RESULTS_DIR [--into DOCUMENT]
 import glob
 import json
 import os
 import statistics
 import sys
 
+BEGIN = "<!-- from here to the end marker, scripts/bench --docs writes what it measured -->"
+END = "<!-- end of what scripts/bench --docs writes -->"
+
 out = sys.argv[1]
+into = sys.argv[3] if len(sys.argv) == 4 and sys.argv[2] == "--into" else None
 
 
 def pairs(path):
@@ -59,10 +65,22 @@ def sim_ns(name):
 
 
 rows = []
+met_targets, missed_targets = [], []
+parent = [""]
 
 
 def row(figure, game, baseline, relation, target, met):
+    """One row of the table; an indented figure is a part or another view of the one above it."""
     rows.append((figure, game, baseline, relation, target, "yes" if met else "**no**" if met is False else "—"))
+    if not figure.startswith(" "):
+        parent[0] = figure.split(" (")[0]
+        name = parent[0]
+    elif figure.strip().startswith("same, "):
+        name = parent[0] + ", " + figure.strip()[len("same, "):].split(" (")[0]
+    else:
+        name = parent[0] + ": " + figure.strip()
+    if met is not None:
+        (met_targets if met else missed_targets).append(name)
 
 
 # Simulation at peak load.
@@ -168,14 +186,16 @@ for b in bench.values():
         arith.append((name.replace("BM_", ""), f"{b['ns']:.1f} ns"))
 
 lines = [
-    "# Pelmora benchmark results",
-    "",
-    f"{machine.get('date', '')}, commit {machine.get('commit', '')}; {machine.get('cpu', '')} cores; "
-    f"Mesa {machine.get('mesa', '')} (llvmpipe under Xvfb), SFML {machine.get('sfml', '')}, "
-    f"kernel {machine.get('kernel', '')}; load average before {machine.get('load_before', '')}, "
-    f"after {machine.get('load_after', '')}.",
+    f"Measured by `scripts/bench` at commit {machine.get('commit', '')}, {machine.get('date', '')}: "
+    f"{machine.get('system', '')}, {machine.get('cpu', '')} cores, kernel {machine.get('kernel', '')}; "
+    f"{machine.get('compiler', '')}; Mesa {machine.get('mesa', '')} (llvmpipe under Xvfb), SFML {machine.get('sfml', '')}; "
+    f"load average before {machine.get('load_before', '')}, after {machine.get('load_after', '')} (1, 5, 15 minutes). "
     f"Medians of {len(cpu_game)} runs (whole frame), {len(start['game'])} runs (start-up); "
     f"Google Benchmark medians of its repetitions.",
+    "",
+    f"Targets met: {'; '.join(met_targets) or 'none'}.",
+    "",
+    f"Targets missed: {'; '.join(missed_targets) or 'none'}.",
     "",
     "| Figure | Pelmora | Baseline | Ratio / difference | Target | Met |",
     "| --- | --- | --- | --- | --- | --- |",
@@ -187,6 +207,16 @@ lines += [f"| {name} | {t} |" for name, t in arith]
 lines += ["", "![Frame intervals at the limit of 60](frame-intervals.png)", ""]
 with open(os.path.join(out, "results.md"), "w") as f:
     f.write("\n".join(lines))
+
+if into:
+    with open(into) as f:
+        document = f.read()
+    if document.count(BEGIN) != 1 or document.count(END) != 1 or document.index(BEGIN) > document.index(END):
+        sys.exit(f"report.py: {into} has no block between the markers \"{BEGIN}\" and \"{END}\"")
+    head, rest = document.split(BEGIN)
+    tail = rest.split(END)[1]
+    with open(into, "w") as f:
+        f.write(head + BEGIN + "\n" + "\n".join(lines) + END + tail)
 
 # Histogram of every interval from every pacing run, 0.1 ms bins, as a share of each program's intervals.
 def histogram(pattern):
