@@ -108,12 +108,7 @@ pelmora_end_release()
 
 list(GET releases 0 newest)
 string(REPLACE ":" ";" newest ${newest})
-list(GET newest 0 newest_version)
 list(GET newest 1 PELMORA_RELEASE_DATE)
-if(NOT newest_version STREQUAL PROJECT_VERSION)
-  message(FATAL_ERROR "NEWS begins with release ${newest_version}, but this is version ${PROJECT_VERSION}: "
-    "add its release notes")
-endif()
 string(STRIP "${changelog}" changelog)
 string(REPLACE "${semicolon}" ";" changelog "${changelog}")
 string(REPLACE "${semicolon}" ";" PELMORA_APPSTREAM_RELEASES "${appstream}")

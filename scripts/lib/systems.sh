@@ -446,7 +446,7 @@ inside_release() {
   local deb
   for deb in "$root"/root/pelmora/build/tests/package/deb/pelmora_*.deb; do
     [ -f "$deb" ] || continue
-    # pelmora_1.0.0_arm64.deb -> pelmora_1.0.0_arm64.trixie.deb
+    # pelmora_VERSION_arm64.deb -> pelmora_VERSION_arm64.trixie.deb
     cp "$deb" "$out/../$(basename "$deb" .deb).$release.deb"
   done
   [ "$play" -eq 0 ] && [ "$test" -eq 0 ] && [ "$archived" -eq 0 ]
