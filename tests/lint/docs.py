@@ -11,6 +11,10 @@ Every Markdown file git tracks is read, and these must hold:
     every script under scripts/ in its table of scripts
   - README.md describes the game in the words of packaging/description, from which every other description of it
     is made
+  - no document holds the results of a run (counts of tests passed, failed or skipped, how long a run took, the
+    commit or the date it ran on), except the block scripts/bench --docs writes, whose commit must be in the
+    history with no change to the programs or the benchmarks since
+  - each row of the README's "Tested on" names a system .ci/run runs, and only what it runs there
 Each stale mention is printed as FILE:LINE: what; the exit status is then 1. Outside a git checkout it skips (77).
 Usage: docs.py SOURCE_DIR
 """
@@ -22,6 +26,29 @@ import subprocess
 import sys
 
 SKIP = 77
+
+# The block scripts/bench --docs writes, and what it measures: a change to any of these since the commit the
+# block names makes its figures stale.
+BENCH_BLOCK = re.compile(r"<!-- from here to the end marker, scripts/bench --docs writes what it measured -->"
+                         r".*?<!-- end of what scripts/bench --docs writes -->", re.S)
+MEASURED = ["game", "demo", "compat", "bench", "scripts/bench"]
+
+# What a run's results look like in prose: they belong in CI's output and in the generated block, not in a document.
+RUN_FIGURES = [
+    (r"\b\d+ ?/ ?\d+ ?/ ?\d+\b", "a count of tests passed/failed/skipped"),
+    (r"\b\d+%? (?:tests? )?(?:passed|failed|skipped)\b", "a count of tests passed, failed or skipped"),
+    (r"\b(?:took|passed in|failed in|ran in|finished in|ended in|in all)\s+(?:about |some |~)?\d[\d,.]*\s*"
+     r"(?:s|ms|min|minutes?|seconds?|h|hours?)\b", "how long a run took"),
+    (r"\bcommits? `?[0-9a-f]{7,40}\b", "the commit a run measured"),
+    (r"\b20\d\d-[01]\d-[0-3]\d\b", "the date of a run"),
+    (r"\b(?:last|latest|previous) (?:full )?(?:run|result|figures)\b", "the results of a run"),
+]
+
+# The README's "Tested on": what each word of its last column asks of .ci/run on that system.
+RELEASES = {"12": "bookworm", "13": "trixie", "unstable": "sid"}
+PROCESSORS = {"x86-64": "amd64", "arm64": "arm64"}
+LEGS = {"release": None, "sanitizers": "sanitizers", "desktops": "desktops", "windows under wine": "windows",
+        "checks": "checks"}
 
 
 def line_of(text, offset):
@@ -156,6 +183,139 @@ class Tree:
         return reads
 
 
+class Matrix:
+    """What .ci/run runs: the machine's own scripts/test and each scripts/systems run, with the legs left out."""
+
+    def __init__(self, text):
+        self.machine = None
+        self.machine_leaves_out = None
+        self.systems = {}  # "release:arch" -> legs left out, or None for the archive alone
+        self.archives = False
+        self.sources = set()
+        lines = [line for line in text.split("\n") if not line.lstrip().startswith("#")]
+        code = "\n".join(re.sub(r"\"[^\"]*\"|'[^']*'", '""', line) for line in lines)
+        for line in lines:
+            found = re.match(r"\s*ci_machine=(\S+)", line)
+            if found:
+                self.machine = found.group(1)
+            for name in ("PELMORA_SFML_SOURCE", "PELMORA_SFML3_SOURCE"):
+                if re.search(rf"export {name}=", line):
+                    self.sources.add(name)
+        self.archives = bool(re.search(r"\bscripts/linux-archives\b", code)) and "PELMORA_SYSTEMS_ARCHIVES=" in text
+        for raw, line in zip(lines, code.split("\n")):
+            leaves = re.search(r"PELMORA_TEST_LEAVE_OUT=(\"[^\"]*\"|\S+)", raw)
+            leave_out = set(leaves.group(1).strip('"').split()) if leaves else set()
+            if re.search(r"\bscripts/test\b", line):
+                self.machine_leaves_out = leave_out
+            found = re.search(r"\bscripts/systems\b(.*)", line)
+            if found and "--make-only" not in found.group(1):
+                for system in re.findall(r"\b([a-z]+(?::[a-z0-9]+)?)\b", found.group(1)):
+                    if system.split(":")[0] in RELEASES.values():
+                        name = system if ":" in system else system + ":amd64"
+                        self.systems[name] = None if "--archive-only" in found.group(1) else leave_out
+
+    def missing(self, system, machine, item):
+        """Why .ci/run does not run ITEM on SYSTEM ("release:arch"), or None when it does."""
+        if item == "linux archive":
+            if not self.archives:
+                return "CI makes no Linux archives, or plays none"
+            return None if system in self.systems else f"CI plays no Linux archive in {system}"
+        if machine:
+            if self.machine != system:
+                return f"CI's machine is {self.machine} (ci_machine in .ci/run), not {system}"
+            if item == "play":
+                return "CI does not play on its own machine"
+            leaves_out = self.machine_leaves_out
+            if leaves_out is None:
+                return "CI runs no scripts/test on its own machine"
+        else:
+            if system not in self.systems:
+                return f"CI runs no scripts/systems {system}"
+            leaves_out = self.systems[system]
+            if leaves_out is None:
+                return f"CI plays only the Linux archive in {system}"
+            if item == "play":
+                return None
+        leg = LEGS.get(item, item)
+        if leg is not None and leg in leaves_out:
+            return f"CI leaves the {leg} leg out there (PELMORA_TEST_LEAVE_OUT)"
+        if leg == "windows" and "PELMORA_SFML_SOURCE" not in self.sources:
+            return "CI gives no copy of SFML 2.6.2's source, which the Windows leg builds"
+        if leg == "sfml3" and "PELMORA_SFML3_SOURCE" not in self.sources:
+            return "CI gives no copy of SFML 3's source"
+        if leg == "source" and "PELMORA_SFML_SOURCE" not in self.sources:
+            return "CI gives no copy of SFML 2.6.2's source"
+        return None
+
+
+def tested_on(readme, matrix):
+    """(line, what) for each row of the README's "Tested on" that claims more than .ci/run runs."""
+    faults = []
+    for start, header, _, heading in tables(readme):
+        if not heading.startswith("## Tested on"):
+            continue
+        lines = readme.split("\n")
+        for number in range(start + 2, len(lines) + 1):
+            line = lines[number - 1]
+            if not line.startswith("|"):
+                break
+            cells = [cell.strip() for cell in line.strip().strip("|").split("|")]
+            if len(cells) != 4:
+                faults.append((number, "a row of \"Tested on\" needs four cells: system, processor, SFML, what CI runs"))
+                continue
+            system_cell, processor_cell, sfml_cell, runs_cell = cells
+            found = re.fullmatch(r"Debian (\w+)(, CI's own machine)?", system_cell)
+            release = RELEASES.get(found.group(1)) if found else None
+            if not release:
+                faults.append((number, f"\"{system_cell}\": not a Debian release CI knows ({', '.join(RELEASES)})"))
+                continue
+            processor = PROCESSORS.get(processor_cell.split(",")[0].strip())
+            if not processor:
+                faults.append((number, f"\"{processor_cell}\": not a processor CI runs ({', '.join(PROCESSORS)})"))
+                continue
+            system = f"{release}:{processor}"
+            machine = bool(found.group(2))
+            items = [item.strip() for item in re.split(r"[,;]", runs_cell) if item.strip()]
+            for version in re.findall(r"\b(\d)\.[\d.]+ built from source", sfml_cell):
+                items.append("sfml3" if version == "3" else "source")
+            for item in items:
+                if item.lower() not in LEGS and item.lower() not in ("play", "linux archive", "sfml3", "source"):
+                    faults.append((number, f"\"{item}\": not a part of CI (play, {', '.join(LEGS)}, linux archive)"))
+                    continue
+                why = matrix.missing(system, machine, item.lower())
+                if why:
+                    faults.append((number, f"{system_cell}, {processor_cell}: \"{item}\": {why}"))
+    return faults
+
+
+def stale_block(root, document, text):
+    """(line, what) when the generated block's figures are older than what they measured."""
+    faults = []
+    for block in BENCH_BLOCK.finditer(text):
+        line = line_of(text, block.start())
+        found = re.search(r"\bat commit ([0-9a-f]{7,40})\b", block.group(0))
+        if not found:
+            faults.append((line, "the block scripts/bench --docs writes names no commit: run scripts/bench --docs"))
+            continue
+        commit = found.group(1)
+        known = subprocess.run(["git", "-C", root, "merge-base", "--is-ancestor", commit, "HEAD"], capture_output=True)
+        shallow = subprocess.run(["git", "-C", root, "rev-parse", "--is-shallow-repository"], capture_output=True,
+                                 text=True).stdout.strip() == "true"
+        if known.returncode != 0 and shallow:
+            print(f"{document}:{line}: not checked: this shallow clone may not have the benchmarks' commit {commit}")
+            continue
+        if known.returncode != 0:
+            faults.append((line, f"the benchmarks' commit {commit} is not in this checkout's history: "
+                                 "run scripts/bench --docs"))
+            continue
+        changed = subprocess.run(["git", "-C", root, "diff", "--name-only", commit, "HEAD", "--", *MEASURED],
+                                 capture_output=True, text=True, check=True).stdout.split()
+        if changed:
+            faults.append((line, f"the figures measured commit {commit}, and {', '.join(changed[:3])}"
+                                 f"{' and more' if len(changed) > 3 else ''} changed since: run scripts/bench --docs"))
+    return faults
+
+
 def main():
     if len(sys.argv) != 2:
         print("usage: docs.py SOURCE_DIR", file=sys.stderr)
@@ -250,6 +410,20 @@ def main():
     for name in sorted(tree.files):
         if re.fullmatch(r"scripts/[^/]+", name):
             check(name[len("scripts/"):] in listed, guide, table_line, f"{name} is missing from the table of scripts")
+
+    for document in tree.documents:
+        text = tree.texts[document]
+        for line, what in stale_block(root, document, text):
+            check(False, document, line, what)
+        outside = BENCH_BLOCK.sub(blank, text)
+        for pattern, what in RUN_FIGURES:
+            for match in re.finditer(pattern, outside):
+                check(False, document, line_of(text, match.start()),
+                      f"\"{match.group(0)}\" looks like {what}: a run's results belong in CI's output")
+
+    if "README.md" in tree.texts and ".ci/run" in tree.texts:
+        for line, what in tested_on(tree.texts["README.md"], Matrix(tree.texts[".ci/run"])):
+            check(False, "README.md", line, what)
 
     description = tree.texts.get("packaging/description")
     if description is not None and "README.md" in tree.texts:
