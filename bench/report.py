@@ -6,6 +6,7 @@
 import glob
 import json
 import os
+import re
 import statistics
 import sys
 
@@ -72,13 +73,14 @@ parent = [""]
 def row(figure, game, baseline, relation, target, met):
     """One row of the table; an indented figure is a part or another view of the one above it."""
     rows.append((figure, game, baseline, relation, target, "yes" if met else "**no**" if met is False else "—"))
+    short = re.sub(r" \([^)]*\)", "", figure.strip())
     if not figure.startswith(" "):
-        parent[0] = figure.split(" (")[0]
-        name = parent[0]
-    elif figure.strip().startswith("same, "):
-        name = parent[0] + ", " + figure.strip()[len("same, "):].split(" (")[0]
+        parent[0] = short
+        name = short
+    elif short.startswith("same, "):
+        name = parent[0] + ", " + short[len("same, "):]
     else:
-        name = parent[0] + ": " + figure.strip()
+        name = parent[0].split(":")[0] + ", " + short.split(" / ")[0]
     if met is not None:
         (met_targets if met else missed_targets).append(name)
 
