@@ -6,7 +6,7 @@
 # in games: "games-launchers", "font-link" (a link to the font package's own file) and "lintian".
 include(GNUInstallDirs)
 
-# Named in the package's control file and its changelog.
+# Named in the control file of the package cpack makes.
 set(PELMORA_MAINTAINER "Pelmora developers <pelmora@pelmora.invalid>" CACHE STRING
   "Maintainer of the Debian package, as \"Name <address>\"")
 # The name software centres know the game by: its desktop entry's and its metadata's.
@@ -67,7 +67,7 @@ install(FILES ${packaging_out}/${PELMORA_APP_ID}.metainfo.xml DESTINATION ${CMAK
   COMPONENT game)
 install(FILES ${packaging_dir}/pelmora.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT game)
-install(FILES ${packaging_dir}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pelmora COMPONENT game)
+install(FILES ${CMAKE_SOURCE_DIR}/debian/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pelmora COMPONENT game)
 install(FILES ${packaging_dir}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
   RENAME pelmora COMPONENT lintian EXCLUDE_FROM_ALL)
 
@@ -86,7 +86,7 @@ else()
   message(STATUS "No rsvg-convert: the icon is installed as SVG only")
 endif()
 
-# The changelog from NEWS, compressed as Debian keeps it (-n: no name or time in the bytes).
+# The changelog, compressed as Debian keeps it (-n: no name or time in the bytes).
 find_program(PELMORA_GZIP gzip)
 if(PELMORA_GZIP)
   add_custom_command(OUTPUT ${packaging_out}/changelog.gz
