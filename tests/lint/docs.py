@@ -9,8 +9,8 @@ Every Markdown file git tracks is read, and these must hold:
     PELMORA_* name mentioned appears in the tree outside the documents
   - every PELMORA_* name that CMake, a script or a test reads from the environment is in CONTRIBUTING.md, and
     every script under scripts/ in its table of scripts
-  - README.md describes the game in the words of packaging/description, from which every other description of it
-    is made
+  - README.md and debian/control describe the game in the words of packaging/description, from which every other
+    description of it is made
   - no document holds the results of a run (counts of tests passed, failed or skipped, how long a run took, the
     commit or the date it ran on), except the block scripts/bench --docs writes, whose commit must be in the
     history with no change to the programs or the benchmarks since
@@ -431,6 +431,19 @@ def main():
         for paragraph in description.split("\n", 1)[1].strip().split("\n\n"):
             words = " ".join(paragraph.split())
             check(words in readme, "README.md", 1,
+                  f"does not describe the game in the words of packaging/description: \"{words[:60]}...\"")
+    control = tree.texts.get("debian/control")
+    if description is not None and control is not None:
+        # The source package's control file is read as it stands, so it carries a copy: the same words.
+        found = re.search(r"^Description: (.*)\n((?: .*\n?)*)", control, flags=re.M)
+        synopsis, body = (found.group(1), found.group(2)) if found else ("", "")
+        body = " ".join(line.strip() for line in body.split("\n") if line.strip() != ".")
+        first, rest = description.split("\n", 1)
+        check(synopsis == first[:1].lower() + first[1:], "debian/control", line_of(control, found.start()) if found else 1,
+              f"the synopsis is not packaging/description's first line: \"{synopsis}\"")
+        for paragraph in rest.strip().split("\n\n"):
+            words = " ".join(paragraph.split())
+            check(words in " ".join(body.split()), "debian/control", line_of(control, found.start()) if found else 1,
                   f"does not describe the game in the words of packaging/description: \"{words[:60]}...\"")
 
     for document, line, what in sorted(stale, key=lambda entry: entry[:2]):
