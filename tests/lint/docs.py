@@ -192,6 +192,7 @@ class Matrix:
         self.systems = {}  # "release:arch" -> legs left out, or None for the archive alone
         self.archives = False
         self.sources = set()
+        self.packages = set()  # "release:arch" that scripts/package builds and tests
         lines = [line for line in text.split("\n") if not line.lstrip().startswith("#")]
         code = "\n".join(re.sub(r"\"[^\"]*\"|'[^']*'", '""', line) for line in lines)
         for line in lines:
@@ -207,6 +208,14 @@ class Matrix:
             leave_out = set(leaves.group(1).strip('"').split()) if leaves else set()
             if re.search(r"\bscripts/test\b", line):
                 self.machine_leaves_out = leave_out
+            found = re.search(r"\bscripts/package\b(.*)", line)
+            if found:
+                named = [word for word in re.findall(r"\b([a-z]+)\b", found.group(1)) if word in RELEASES.values()]
+                for release in named or RELEASES.values():
+                    self.packages.add(release + ":amd64")
+                # The cross build for arm64 is made on Debian 13.
+                if "trixie" in (named or RELEASES.values()):
+                    self.packages.add("trixie:arm64")
             found = re.search(r"\bscripts/systems\b(.*)", line)
             if found and "--make-only" not in found.group(1):
                 for system in re.findall(r"\b([a-z]+(?::[a-z0-9]+)?)\b", found.group(1)):
@@ -216,6 +225,8 @@ class Matrix:
 
     def missing(self, system, machine, item):
         """Why .ci/run does not run ITEM on SYSTEM ("release:arch"), or None when it does."""
+        if item == "package":
+            return None if system in self.packages else f"CI's scripts/package does not build {system}"
         if item == "linux archive":
             if not self.archives:
                 return "CI makes no Linux archives, or plays none"
@@ -279,8 +290,8 @@ def tested_on(readme, matrix):
             for version in re.findall(r"\b(\d)\.[\d.]+ built from source", sfml_cell):
                 items.append("sfml3" if version == "3" else "source")
             for item in items:
-                if item.lower() not in LEGS and item.lower() not in ("play", "linux archive", "sfml3", "source"):
-                    faults.append((number, f"\"{item}\": not a part of CI (play, {', '.join(LEGS)}, linux archive)"))
+                if item.lower() not in LEGS and item.lower() not in ("play", "linux archive", "package", "sfml3", "source"):
+                    faults.append((number, f"\"{item}\": not a part of CI (play, {', '.join(LEGS)}, linux archive, package)"))
                     continue
                 why = matrix.missing(system, machine, item.lower())
                 if why:

@@ -54,6 +54,7 @@ def name_commit(commit):
 
 
 ARM64_ROW = re.compile(r"^\| Debian 13 \| arm64[^\n]*$", re.M)
+UNSTABLE_ROW = re.compile(r"^\| Debian unstable \|[^\n]*$", re.M)
 
 # (what the fault is, the file, the change, whether to commit it, what docs.py must say)
 CASES = [
@@ -68,11 +69,14 @@ CASES = [
      lambda text: ARM64_ROW.sub(lambda row: row.group(0) + "\n| Debian 12 | arm64, emulated | 2.5.1 (Debian's) | "
                                 "play; Release |", text), False, "CI runs no scripts/systems bookworm:arm64"),
     ("a leg CI leaves out there", "README.md",
-     lambda text: ARM64_ROW.sub(lambda row: row.group(0).replace("Release;", "Release, sanitizers;"), text),
+     lambda text: UNSTABLE_ROW.sub(lambda row: row.group(0).replace("Release,", "Release, sanitizers,"), text),
      False, "CI leaves the sanitizers leg out there"),
     ("a leg CI does not have", "README.md",
-     lambda text: ARM64_ROW.sub(lambda row: row.group(0).replace("Release;", "Release, fuzzing;"), text),
+     lambda text: ARM64_ROW.sub(lambda row: row.group(0).replace("package;", "package, fuzzing;"), text),
      False, "\"fuzzing\": not a part of CI"),
+    ("a package CI does not build", "README.md",
+     lambda text: ARM64_ROW.sub(lambda row: row.group(0) + "\n| Debian 12 | arm64, cross-built | 2.5.1 (Debian's) | "
+                                "package |", text), False, "CI's scripts/package does not build bookworm:arm64"),
     ("the source package describing the game in other words", "debian/control",
      replace("the bottom without touching yours", "the bottom without hitting yours"), False,
      "does not describe the game in the words of packaging/description"),
