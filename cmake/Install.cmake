@@ -3,17 +3,14 @@
 # and the desktop entry, software-centre metadata, icon, man page, changelog and copyright.
 # Components: "game" is everything but the launchers and the font; "launchers" puts them in bin;
 # "font" is the staged copy. Only for the Debian package, which ships no font and keeps games' commands
-# in games: "games-launchers", "font-link" (a link to the font package's own file) and "lintian".
+# in games: "games-launchers" and "font-link" (a link to the font package's own file).
 include(GNUInstallDirs)
 
-# Named in the control file of the package cpack makes.
-set(PELMORA_MAINTAINER "Pelmora developers <pelmora@pelmora.invalid>" CACHE STRING
-  "Maintainer of the Debian package, as \"Name <address>\"")
 # The name software centres know the game by: its desktop entry's and its metadata's.
 set(PELMORA_APP_ID io.github.pelmora.pelmora)
 # Where the game is published; its screenshot is there as docs/screenshot.png.
 set(PELMORA_HOMEPAGE https://github.com/pelmora/pelmora)
-# The release notes, the changelog made from them and the time stamped on the package's files.
+# The releases, from debian/changelog: the newest one's date and the software centres' list of them.
 include(${CMAKE_CURRENT_LIST_DIR}/Changelog.cmake)
 
 set(PELMORA_PROGRAM_DIR ${CMAKE_INSTALL_LIBEXECDIR}/pelmora)
@@ -68,8 +65,15 @@ install(FILES ${packaging_out}/${PELMORA_APP_ID}.metainfo.xml DESTINATION ${CMAK
 install(FILES ${packaging_dir}/pelmora.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT game)
 install(FILES ${CMAKE_SOURCE_DIR}/debian/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pelmora COMPONENT game)
-install(FILES ${packaging_dir}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-  RENAME pelmora COMPONENT lintian EXCLUDE_FROM_ALL)
+
+# The Debian package's arial.ttf: a relative link to the font file itself, which the font package owns (Debian
+# wants links within /usr relative; debian/rules names the owner as a dependency).
+get_filename_component(font_file ${PELMORA_FONT_FOUND} REALPATH)
+file(RELATIVE_PATH font_link_target ${CMAKE_INSTALL_PREFIX}/${PELMORA_DATA_DIR} ${font_file})
+file(MAKE_DIRECTORY ${packaging_out}/font-link)
+file(CREATE_LINK ${font_link_target} ${packaging_out}/font-link/arial.ttf SYMBOLIC)
+install(FILES ${packaging_out}/font-link/arial.ttf DESTINATION ${PELMORA_DATA_DIR} COMPONENT font-link
+  EXCLUDE_FROM_ALL)
 
 # A PNG icon for menus that take no SVG, when a renderer is at hand.
 find_program(PELMORA_RSVG_CONVERT rsvg-convert)

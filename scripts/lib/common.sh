@@ -44,9 +44,9 @@ liberation_package() {
   esac
 }
 
-# What building the game needs.
+# What building the game needs; dpkg-dev reads the releases in debian/changelog.
 # (fonts-liberation2 stands for whichever package holds Liberation 2 here: see ensure_packages.)
-build_packages="g++ cmake make pkg-config libsfml-dev fonts-liberation2"
+build_packages="g++ cmake make pkg-config dpkg-dev libsfml-dev fonts-liberation2"
 # What a private X server with software OpenGL and the X11 test driver need.
 x_packages="xvfb libgl1-mesa-dri libx11-dev libxtst-dev"
 # What configuring with the tests on needs: all that the quick loop asks for on top of the two above. The
@@ -54,13 +54,13 @@ x_packages="xvfb libgl1-mesa-dri libx11-dev libxtst-dev"
 quick_packages="libgtest-dev libbenchmark-dev libopengl-dev libglx-dev"
 # What the whole test suite needs on top of those; a font of another family for the font tests (Liberation's
 # other faces come with Liberation Sans).
-test_packages="$quick_packages dpkg-dev desktop-file-utils librsvg2-bin man-db fonts-dejavu-core"
+test_packages="$quick_packages desktop-file-utils librsvg2-bin man-db fonts-dejavu-core"
 # What the checks of the scripts need.
 check_packages="shellcheck"
 # The desktops the window tests also run under: a window manager on Xvfb, and a Wayland compositor with Xwayland.
 desktop_packages="openbox weston xwayland"
-# What the package tests need: Debian's checker, the software-centre validator, a differ for two builds.
-test_packages="$test_packages lintian appstream diffoscope-minimal git"
+# What the install tests need: the software-centre validator; and the lint tests, git.
+test_packages="$test_packages appstream git"
 
 # What building SFML from source needs instead of libsfml-dev: its own build dependencies (graphics, window and
 # system only); SFML 3 also reads raw mouse motion through XInput 2.

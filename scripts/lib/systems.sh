@@ -255,7 +255,7 @@ sfml_source_inside() {
 # thrown away afterwards, so the suite may install and remove the package there for real.
 in_system() {
   chroot "$inside_root" /usr/bin/env -i HOME=/root USER=root LOGNAME=root LANG=C.UTF-8 TERM=dumb \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin PELMORA_SYSTEM_TESTS=1 "${inside_compilers[@]}" \
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "${inside_compilers[@]}" \
     ${PELMORA_SFML_SOURCE:+PELMORA_SFML_SOURCE="$(sfml_source_inside)"} \
     ${PELMORA_TEST_LEAVE_OUT:+PELMORA_TEST_LEAVE_OUT="$PELMORA_TEST_LEAVE_OUT"} /bin/bash -c "$1" &
   wait $!
@@ -397,7 +397,7 @@ archive_e2e() {
 # inside_release SYSTEM RUN OUT BUNDLE [archive]: this commit cloned into root's home of the system, played to the
 # banner and tested; with PELMORA_SYSTEMS_ARCHIVES, the Linux archive played there first and the end-to-end tests
 # run against it last; with "archive", the archive alone. Writes OUT/play.log, OUT/test.log, OUT/archive.log,
-# OUT/archive-e2e.log, OUT/result and the .deb the suite built.
+# OUT/archive-e2e.log and OUT/result.
 inside_release() {
   local system=$1 run=$2 out=$3 bundle=$4 only=${5:-} release root archive
   release=$(system_release "$system")
@@ -443,12 +443,6 @@ inside_release() {
   fi
   # What was installed when, for a look at where the time went.
   cp "$root/var/log/dpkg.log" "$out/" 2>/dev/null || true
-  local deb
-  for deb in "$root"/root/pelmora/build/tests/package/deb/pelmora_*.deb; do
-    [ -f "$deb" ] || continue
-    # pelmora_VERSION_arm64.deb -> pelmora_VERSION_arm64.trixie.deb
-    cp "$deb" "$out/../$(basename "$deb" .deb).$release.deb"
-  done
   [ "$play" -eq 0 ] && [ "$test" -eq 0 ] && [ "$archived" -eq 0 ]
 }
 
