@@ -1,9 +1,10 @@
-# systems.sh -- scripts/systems: minimal Debian systems made once and kept, and this commit played and tested in
-# a throwaway overlay on each. Sourced after common.sh, not run.
+# systems.sh -- fresh minimal Debian systems, made by mmdebstrap for one run and thrown away after it, and this
+# commit played and tested in them (scripts/systems, scripts/linux-archives). Sourced after common.sh, not run.
 # shellcheck shell=bash
 
 known_releases="bookworm trixie sid"
 known_architectures="amd64 arm64"
+# The packages each release's systems downloaded, kept for the next run.
 systems_cache=${PELMORA_SYSTEMS_CACHE:-/var/cache/pelmora/systems}
 # This machine's architecture, set by scripts/systems once it has read its arguments.
 host_architecture=""
@@ -111,217 +112,78 @@ host_archive() {
       END { print (best != "" ? best : fallback) }'
 }
 
-# True when DIR has a mount on it or anywhere below it (in this mount namespace).
-mounted_below() {
-  local dir
-  dir=$(realpath -m "$1")
-  findmnt -rn -o TARGET | awk -v d="$dir" '$0 == d || index($0, d "/") == 1 { found = 1 } END { exit !found }'
-}
-
-# Removes DIR, but never through a mount: refuses while anything is mounted on or below it, and stays on its
-# file system.
-remove_tree() {
-  [ -e "$1" ] || return 0
-  if mounted_below "$1"; then
-    echo "scripts/systems: not removing $1: something is still mounted below it (findmnt -R $1)" >&2
-    return 1
-  fi
-  rm -rf --one-file-system "$1"
-}
-
-# system_recipe RELEASE ARCHITECTURE [PACKAGE...]: what a made system is made of, kept in its .pelmora-system.
-system_recipe() {
-  local release=$1 architecture=$2
-  shift 2
-  echo "recipe=$release $architecture $(IFS=,; echo "$*")"
-}
-
-# system_mark FOLDER RELEASE ARCHITECTURE [PACKAGE...]: FOLDER is a whole system, made of these.
-system_mark() {
-  local folder=$1
+# in_new_system SYSTEM HOOK...: a fresh minimal system of SYSTEM (git and ca-certificates besides the
+# essential packages), made by mmdebstrap from ARCHIVE (set by the caller); each HOOK, a command line run on this
+# machine with the system's root as $1, once it is made. Whatever the hooks start ends with it (its own PID
+# namespace), and mmdebstrap unmounts and removes it however it ends. The packages downloaded, the hooks' too,
+# are kept for the next run.
+in_new_system() {
+  local system=$1 release architecture cache hook hooks=() valid=()
   shift
-  printf 'made=%s\n%s\n' "$(date -u +%FT%TZ)" "$(system_recipe "$@")" >"$folder/.pelmora-system"
-}
-
-# system_current FOLDER RELEASE ARCHITECTURE [PACKAGE...]: true when FOLDER holds a whole system made of just
-# these. One made by an older script, with other packages, is not: it is made anew.
-system_current() {
-  local folder=$1
-  shift
-  [ -f "$folder/.pelmora-system" ] && grep -qxF "$(system_recipe "$@")" "$folder/.pelmora-system"
-}
-
-# debootstrap_system RELEASE ARCHITECTURE FOLDER ARCHIVE LOG [PACKAGE...]: a minimal system with the packages, made
-# in FOLDER.new and moved to FOLDER once whole, unless a current one is there (see system_current).
-debootstrap_system() {
-  local release=$1 architecture=$2 folder=$3 archive=$4 log=$5
-  shift 5
-  local packages
-  packages=$(IFS=,; echo "$*")
-  system_current "$folder" "$release" "$architecture" "$@" && return 0
-  mkdir -p "$(dirname "$folder")"
-  remove_tree "$folder.new" || return 1
-  remove_tree "$folder" || return 1
-  local valid=()
-  [ "$release" != sid ] || valid=(--aptopt='Acquire::Check-Valid-Until "false"')
-  # Each in a mount namespace of its own: whatever it mounts in the new system goes when it ends, however it ends.
-  if command -v mmdebstrap >/dev/null || ensure_packages mmdebstrap >/dev/null 2>&1; then
-    unshare --mount --propagation private -- mmdebstrap --variant=minbase --architectures="$architecture" \
-      --include="$packages" "${valid[@]}" "$release" "$folder.new" "$archive" >"$log" 2>&1 ||
-      { remove_tree "$folder.new"; return 1; }
-  elif [ "$architecture" = "$host_architecture" ]; then
-    ensure_packages debootstrap >/dev/null
-    unshare --mount --propagation private -- debootstrap --variant=minbase --include="$packages" \
-      "$release" "$folder.new" "$archive" >"$log" 2>&1 ||
-      { remove_tree "$folder.new"; return 1; }
-    # Unstable's Release may be past its Valid-Until date on a mirror that is a snapshot; these throwaway
-    # systems accept it (mmdebstrap writes the same from --aptopt).
-    [ "$release" != sid ] || echo 'Acquire::Check-Valid-Until "false";' >"$folder.new/etc/apt/apt.conf.d/99mmdebstrap"
-  else
-    echo "mmdebstrap is needed to make a system for another architecture, and it does not install here" >"$log"
-    return 1
-  fi
-  # Daemons started by package scripts would outlive the run: policy-rc.d refuses them all.
-  printf '#!/bin/sh\n# No daemons in this throwaway system.\nexit 101\n' >"$folder.new/usr/sbin/policy-rc.d"
-  chmod 755 "$folder.new/usr/sbin/policy-rc.d"
-  system_mark "$folder.new" "$release" "$architecture" "$@"
-  mv "$folder.new" "$folder"
-}
-
-# make_system SYSTEM ARCHIVE: the minimal system in the cache, made unless a whole one is there. A system of
-# another architecture comes with a toolchain: this machine's own system of that release with the cross compiler
-# for it, which builds in a minute what the emulated compiler builds in an hour, and an X server that draws at
-# this machine's speed for the tests (see inside_toolchain).
-make_system() {
-  local system=$1 archive=$2 release architecture dir start=$SECONDS toolchain_packages base_packages
   release=$(system_release "$system")
   architecture=$(system_architecture "$system")
-  dir=$systems_cache/$(system_folder "$system")
-  base_packages=(git ca-certificates)
-  if [ "$architecture" != "$host_architecture" ]; then
-    ensure_emulation "$architecture" || return 1
-    toolchain_packages=("g++-$(architecture_triplet "$architecture")" xvfb libgl1-mesa-dri)
-    if ! system_current "$dir/toolchain" "$release" "$host_architecture" "${toolchain_packages[@]}"; then
-      echo "== $system: making the $host_architecture toolchain that cross-builds for it in $dir/toolchain"
-      debootstrap_system "$release" "$host_architecture" "$dir/toolchain" "$archive" "$dir/make-toolchain.log" \
-        "${toolchain_packages[@]}" ||
-        { echo "scripts/systems: could not make the toolchain for $system; see $dir/make-toolchain.log" >&2; return 1; }
-    fi
-  fi
-  system_current "$dir/base" "$release" "$architecture" "${base_packages[@]}" && return 0
-  echo "== $system: making a minimal system in $dir/base (log: $dir/make.log)"
-  debootstrap_system "$release" "$architecture" "$dir/base" "$archive" "$dir/make.log" "${base_packages[@]}" ||
-    { echo "scripts/systems: could not make the $system system; see $dir/make.log" >&2; return 1; }
-  echo "== $system: made in $((SECONDS - start)) s"
+  [ "$architecture" = "$host_architecture" ] || ensure_emulation "$architecture" || return 1
+  cache=$systems_cache/$(system_folder "$system")
+  mkdir -p "$cache"
+  for hook in "$@"; do
+    hooks+=(--customize-hook="$hook")
+  done
+  # Unstable's Release may be past its Valid-Until date on a mirror that is a snapshot.
+  [ "$release" != sid ] || valid=(--aptopt='Acquire::Check-Valid-Until "false"')
+  # The system is thrown away: dpkg need not wait for its writes to reach the disk, nor man-db rebuild its index
+  # after every install (slow where the system runs emulated).
+  # shellcheck disable=SC2016 # "$1" as the hooks' shell sees it
+  unshare --mount --pid --fork --propagation private --kill-child=TERM -- \
+    mmdebstrap --quiet --variant=minbase --architectures="$architecture" --include=git,ca-certificates "${valid[@]}" \
+    --dpkgopt=force-unsafe-io --skip=essential/unlink \
+    --setup-hook='mkdir -p "$1/var/cache/apt/archives"' \
+    --setup-hook="sync-in $cache /var/cache/apt/archives/" \
+    --essential-hook='echo "man-db man-db/auto-update boolean false" | chroot "$1" debconf-set-selections' \
+    "${hooks[@]}" \
+    --customize-hook="sync-out /var/cache/apt/archives $cache" \
+    "$release" /dev/null "$archive"
 }
 
-# ---- Inside a private mount and process namespace: everything mounted, and every process started, ends with it.
+# hook_line WORD...: a command line for an mmdebstrap hook, each WORD quoted, and ROOT standing for the system's
+# root (the hook's "$1").
+hook_line() {
+  local word line=""
+  for word in "$@"; do
+    # shellcheck disable=SC2016 # "$1" as the hook's shell sees it
+    if [ "$word" = ROOT ]; then line+='"$1" '; else line+="$(printf '%q' "$word") "; fi
+  done
+  echo "$line"
+}
 
-inside_mounts=()
+# Ends every process whose root is the system at ROOT, before mmdebstrap unmounts it.
+end_processes_in() {
+  local root=$1 proc
+  for proc in /proc/[0-9]*; do
+    [ "$(readlink "$proc/root" 2>/dev/null)" != "$root" ] || kill -KILL "${proc#/proc/}" 2>/dev/null || true
+  done
+}
+
 inside_root=""
 
-inside_mount() {
-  local target=${*: -1}
-  mount "$@"
-  inside_mounts+=("$target")
-}
-
-# Ends every process in the namespace but this one, then unmounts, innermost first.
-inside_cleanup() {
-  kill -KILL -1 2>/dev/null || true
-  wait 2>/dev/null || true
-  local i
-  for ((i = ${#inside_mounts[@]} - 1; i >= 0; i--)); do
-    umount "${inside_mounts[i]}" 2>/dev/null || umount -l "${inside_mounts[i]}" || true
-  done
-  inside_mounts=()
-}
-
-# The compilers the system's builds use: none (its own) unless it runs emulated (see inside_toolchain).
-inside_compilers=()
-
-# Where a system's scripts find the offline copy of SFML's source (PELMORA_SFML_SOURCE): a folder or a .tar.gz,
-# as it was given.
-sfml_source_inside() {
-  if [ -d "$PELMORA_SFML_SOURCE" ]; then
-    echo /root/SFML-source
-  else
-    echo /root/SFML-source.tar.gz
-  fi
-}
-
 # in_system COMMAND: runs a bash command line as root in the system, in a plain login environment. Waited for
-# in the background, so that an interrupt or TERM is handled at once, not when the command ends. The system is
-# thrown away afterwards, so the suite may install and remove the package there for real.
+# in the background, so that an interrupt or TERM is handled at once, not when the command ends.
 in_system() {
   chroot "$inside_root" /usr/bin/env -i HOME=/root USER=root LOGNAME=root LANG=C.UTF-8 TERM=dumb \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "${inside_compilers[@]}" \
-    ${PELMORA_SFML_SOURCE:+PELMORA_SFML_SOURCE="$(sfml_source_inside)"} \
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    ${PELMORA_SFML_SOURCE:+PELMORA_SFML_SOURCE="/root/$(basename "$PELMORA_SFML_SOURCE")"} \
     ${PELMORA_TEST_LEAVE_OUT:+PELMORA_TEST_LEAVE_OUT="$PELMORA_TEST_LEAVE_OUT"} /bin/bash -c "$1" &
   wait $!
 }
 
-# inside_toolchain TOOLCHAIN ARCH: an emulated system's compiler is emulated too, and builds the suite in about an
-# hour where this machine's cross compiler for ARCH takes minutes; its X server, emulated, would spend the
-# emulator's time on drawing that is no part of the programs under test. The toolchain (this machine's own system of
-# the release, with that cross compiler and Xvfb) goes in at /opt/cross-toolchain, with its loader and libraries
-# where this machine's programs look for them; CC and CXX name its compilers, PELMORA_XVFB its X server. Everything
-# else the system runs is its own.
-inside_toolchain() {
-  local toolchain=$1 architecture=$2 triplet host_triplet loader
-  triplet=$(architecture_triplet "$architecture")
-  host_triplet=$(architecture_triplet "$host_architecture")
-  mkdir -p "$inside_root/opt/cross-toolchain"
-  inside_mount --bind -o ro "$toolchain" "$inside_root/opt/cross-toolchain"
-  for loader in "$toolchain"/usr/lib64/ld-linux* "$toolchain"/usr/lib/ld-linux*; do
-    [ -e "$loader" ] || continue
-    loader=${loader#"$toolchain"}
-    mkdir -p "$inside_root$(dirname "$loader")"
-    [ -e "$inside_root$loader" ] || ln -s "/opt/cross-toolchain$loader" "$inside_root$loader"
-  done
-  [ -e "$inside_root/lib64" ] || ln -s usr/lib64 "$inside_root/lib64"
-  ln -s "/opt/cross-toolchain/usr/lib/$host_triplet" "$inside_root/usr/lib/$host_triplet"
-  # The cross C library's link scripts name its files by their absolute paths.
-  [ ! -d "$toolchain/usr/$triplet" ] || ln -s "/opt/cross-toolchain/usr/$triplet" "$inside_root/usr/$triplet"
-  inside_compilers=(CC="/opt/cross-toolchain/usr/bin/$triplet-gcc" CXX="/opt/cross-toolchain/usr/bin/$triplet-g++"
-    PELMORA_XVFB=/opt/cross-toolchain/usr/bin/Xvfb)
-}
-
-# inside_enter SYSTEM RUN BUNDLE: the system with a fresh overlay on it at RUN/root, everything mounted that its
-# programs need, this commit (from the git bundle) and the offline copy of SFML's source in root's home. Undone
-# when the namespace's shell exits.
+# inside_enter ROOT BUNDLE: the system at ROOT, which mmdebstrap made, with this commit (from the git bundle)
+# cloned into root's home, and the offline copy of SFML's source beside it. Its processes end with the caller.
 inside_enter() {
-  local system=$1 run=$2 bundle=$3 architecture dir base root
-  architecture=$(system_architecture "$system")
-  dir=$systems_cache/$(system_folder "$system")
-  base=$dir/base
-  root=$run/root
-  inside_root=$root
-  trap 'inside_cleanup' EXIT
+  inside_root=$1
+  trap 'end_processes_in "$inside_root"' EXIT
   trap 'exit 130' INT
   trap 'exit 143' TERM
-  mkdir -p "$run/upper" "$run/work" "$root" "$dir/apt-archives/partial"
-  inside_mount -t overlay overlay -o "lowerdir=$base,upperdir=$run/upper,workdir=$run/work" "$root"
-  # Packages downloaded once serve every later run.
-  mkdir -p "$root/var/cache/apt/archives"
-  inside_mount --bind "$dir/apt-archives" "$root/var/cache/apt/archives"
-  inside_mount -t proc proc "$root/proc"
-  inside_mount --bind /sys "$root/sys"
-  inside_mount --bind /dev "$root/dev"
-  inside_mount --bind /dev/pts "$root/dev/pts"
-  inside_mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
-  [ "$architecture" = "$host_architecture" ] || inside_toolchain "$dir/toolchain" "$architecture"
-  cp /etc/resolv.conf "$root/etc/resolv.conf"
-  # The system is thrown away: dpkg need not wait for its writes to reach the disk, nor man-db rebuild its index
-  # after every install (slow where the system runs emulated). Neither changes what is installed.
-  echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/throwaway-system"
-  echo 'man-db man-db/auto-update boolean false' | chroot "$root" debconf-set-selections
-  cp "$bundle" "$root/root/pelmora.bundle"
-  [ -z "${PELMORA_SFML_SOURCE:-}" ] || cp -r "$PELMORA_SFML_SOURCE" "$root$(sfml_source_inside)"
-}
-
-# The commit, cloned into root's home in the system.
-inside_clone() {
+  cp "$2" "$inside_root/root/pelmora.bundle"
+  [ -z "${PELMORA_SFML_SOURCE:-}" ] || cp -r "$PELMORA_SFML_SOURCE" "$inside_root/root/"
   in_system 'cd /root && git -c advice.detachedHead=false clone -q pelmora.bundle pelmora && rm pelmora.bundle'
 }
 
@@ -394,18 +256,15 @@ archive_e2e() {
   return "$status"
 }
 
-# inside_release SYSTEM RUN OUT BUNDLE [archive]: this commit cloned into root's home of the system, played to the
-# banner and tested; with PELMORA_SYSTEMS_ARCHIVES, the Linux archive played there first and the end-to-end tests
-# run against it last; with "archive", the archive alone. Writes OUT/play.log, OUT/test.log, OUT/archive.log,
-# OUT/archive-e2e.log and OUT/result.
+# inside_release SYSTEM ROOT OUT BUNDLE [archive]: in the system at ROOT, this commit cloned into root's home,
+# played to the banner and tested; with PELMORA_SYSTEMS_ARCHIVES, the Linux archive played there first and the
+# end-to-end tests run against it last; with "archive", the archive alone. Writes OUT/play.log, OUT/test.log,
+# OUT/archive.log, OUT/archive-e2e.log and OUT/result, whose "passed=yes" says that all of it passed.
 inside_release() {
-  local system=$1 run=$2 out=$3 bundle=$4 only=${5:-} release root archive
-  release=$(system_release "$system")
-  root=$run/root
+  local system=$1 root=$2 out=$3 bundle=$4 only=${5:-} archive
   mkdir -p "$out"
-  inside_enter "$system" "$run" "$bundle"
   local start=$SECONDS play=0 test=0 archived=0 t
-  inside_clone >"$out/clone.log" 2>&1 || { echo "clone=failed" >"$out/result"; return 1; }
+  inside_enter "$root" "$bundle" >"$out/clone.log" 2>&1 || { echo "clone=failed" >"$out/result"; return 1; }
   : >"$out/result"
   archive=$(archive_for "$system")
   if [ -n "${PELMORA_SYSTEMS_ARCHIVES:-}" ] && [ -n "$(archive_processor "$system")" ] && [ -z "$archive" ]; then
@@ -418,7 +277,7 @@ inside_release() {
   fi
   if [ "$only" = archive ]; then
     echo "time=$((SECONDS - start))" >>"$out/result"
-    [ "$archived" -eq 0 ]
+    [ "$archived" -ne 0 ] || echo "passed=yes" >>"$out/result"
     return
   fi
   t=$SECONDS
@@ -443,7 +302,9 @@ inside_release() {
   fi
   # What was installed when, for a look at where the time went.
   cp "$root/var/log/dpkg.log" "$out/" 2>/dev/null || true
-  [ "$play" -eq 0 ] && [ "$test" -eq 0 ] && [ "$archived" -eq 0 ]
+  if [ "$play" -eq 0 ] && [ "$test" -eq 0 ] && [ "$archived" -eq 0 ]; then
+    echo "passed=yes" >>"$out/result"
+  fi
 }
 
 # ---- Outside ----
@@ -492,16 +353,14 @@ release_line() {
     "${legs:-none}; ${time:-?} s"
 }
 
-# On an interrupt: the running release's namespace ends its processes and unmounts what it mounted; its run's
-# overlay folder is removed once nothing is mounted below it. The kept systems stay.
+# On an interrupt: mmdebstrap, told to stop, ends the running system's processes, unmounts it and removes it.
 systems_interrupted() {
   trap '' INT TERM
-  echo "scripts/systems: interrupted${current:+ during $current}; its mounts are undone and its run removed" >&2
+  echo "scripts/systems: interrupted${current:+ during $current}; its system is removed" >&2
   if [ -n "$child" ]; then
     pkill -TERM -P "$child" 2>/dev/null || true
     wait "$child" 2>/dev/null || true
   fi
-  [ -z "$current" ] || remove_tree "$systems_cache/$(system_folder "$current")/run" || true
   rm -f "$bundle"
 }
 
@@ -533,18 +392,12 @@ choose_systems() {
   fi
 }
 
-# systems_main [--archive-only | --make-only] SYSTEM..., the option anywhere among the systems.
+# systems_main [--archive-only] SYSTEM..., the option anywhere among the systems.
 systems_main() {
   local only="" arg names=()
   for arg in "$@"; do
     case "$arg" in
-      --archive-only | --make-only)
-        [ -z "$only" ] || systems_fail "give one of --archive-only and --make-only" 2
-        case "$arg" in
-          --archive-only) only=archive ;;
-          --make-only) only="make" ;;
-        esac
-        ;;
+      --archive-only) only=archive ;;
       *) names+=("$arg") ;;
     esac
   done
@@ -553,28 +406,18 @@ systems_main() {
   fi
   choose_systems "${names[@]}"
   [ "$(id -u)" -eq 0 ] || systems_fail "must run as root: it makes systems, mounts into them and chroots (CI runs as root)"
-  if ! command -v unshare >/dev/null || ! command -v findmnt >/dev/null; then
-    systems_fail "needs unshare and findmnt (util-linux)"
-  fi
+  command -v unshare >/dev/null || systems_fail "needs unshare (util-linux)"
+  command -v mmdebstrap >/dev/null || ensure_packages mmdebstrap >/dev/null || systems_fail "needs mmdebstrap"
 
   local archive system
   archive=$(host_archive)
   [ -n "$archive" ] || systems_fail "no Debian archive in this machine's apt sources (/etc/apt/sources.list*)"
-  local probe
-  probe=$(mktemp)
-  for system in "${systems[@]}"; do
-    if ! timeout 60 /usr/lib/apt/apt-helper download-file "$archive/dists/$(system_release "$system")/Release" "$probe" >/dev/null 2>&1; then
-      rm -f "$probe"
-      systems_fail "the archive $archive cannot be reached (no $archive/dists/$(system_release "$system")/Release)"
-    fi
-  done
-  rm -f "$probe"
   if [ -n "${PELMORA_SFML_SOURCE:-}" ]; then
     [ -e "$PELMORA_SFML_SOURCE" ] ||
       systems_fail "PELMORA_SFML_SOURCE=$PELMORA_SFML_SOURCE: no such folder or file (SFML 2.6.2's source)"
     PELMORA_SFML_SOURCE=$(realpath "$PELMORA_SFML_SOURCE")
   fi
-  if [ -n "${PELMORA_SYSTEMS_ARCHIVES:-}" ] && [ "$only" != make ]; then
+  if [ -n "${PELMORA_SYSTEMS_ARCHIVES:-}" ]; then
     [ -d "$PELMORA_SYSTEMS_ARCHIVES" ] || systems_fail "PELMORA_SYSTEMS_ARCHIVES=$PELMORA_SYSTEMS_ARCHIVES: no such folder"
     PELMORA_SYSTEMS_ARCHIVES=$(cd "$PELMORA_SYSTEMS_ARCHIVES" && pwd)
   fi
@@ -588,40 +431,37 @@ systems_main() {
   git bundle create -q "$bundle" HEAD
   git diff --quiet HEAD || echo "Uncommitted changes are not tested: the systems clone commit $(git rev-parse --short HEAD)"
 
-  local current="" status=0 lines=() folder
-  # On an interrupt the running system's namespace unmounts everything and ends its processes; what is left
-  # here is its overlay's folder.
-  local child=""
+  local current="" status=0 lines=() folder child="" inside
   trap 'systems_interrupted; exit 130' INT
   trap 'systems_interrupted; exit 143' TERM
   for system in "${systems[@]}"; do
     current=$system
     folder=$(system_folder "$system")
-    if ! make_system "$system" "$archive"; then
-      lines+=("$(system_title "$system"): FAIL; could not make the system (see $systems_cache/$folder/make*.log)")
-      status=1
-      continue
-    fi
-    if [ "$only" = make ]; then
-      lines+=("$(system_title "$system"): made, kept in $systems_cache/$folder")
-      continue
-    fi
-    local run=$systems_cache/$folder/run start=$SECONDS
-    remove_tree "$run" || systems_fail "remove $run by hand once nothing is mounted below it"
+    local start=$SECONDS
     rm -rf "${out:?}/$folder"
+    mkdir -p "$out/$folder"
     if [ "$only" = archive ]; then
-      echo "== $system: the Linux archive alone (logs: $out/$folder)"
+      echo "== $system: the Linux archive alone, in a fresh system (logs: $out/$folder)"
     else
-      echo "== $system: cloning $(git rev-parse --short HEAD), scripts/play, scripts/test (logs: $out/$folder)"
+      echo "== $system: cloning $(git rev-parse --short HEAD), scripts/play, scripts/test in a fresh system (logs: $out/$folder)"
     fi
-    # In the background, so that a signal's trap runs at once; unshare's own process ignores INT and TERM.
-    unshare --mount --pid --fork --propagation private --kill-child=TERM -- "$PWD/scripts/systems" --inside \
-      "$system" "$run" "$out/$folder" "$bundle" ${only:+"$only"} &
+    # Its result is in OUT/result: the hook passes, so that the packages it downloaded are kept.
+    inside=$(hook_line "$PWD/scripts/systems" --inside "$system" ROOT "$out/$folder" "$bundle" ${only:+"$only"})
+    # In the background, so that a signal's trap runs at once.
+    in_new_system "$system" "$inside || true" >"$out/$folder/system.log" 2>&1 &
     child=$!
-    wait "$child" || status=1
+    wait "$child" || true
     child=""
-    remove_tree "$run" || status=1
-    lines+=("$(release_line "$system" "$out/$folder")")
+    if [ ! -f "$out/$folder/result" ]; then
+      lines+=("$(system_title "$system"): FAIL; the system could not be made (see $out/$folder/system.log)")
+      status=1
+    elif grep -qw 'clone=failed' "$out/$folder/result"; then
+      lines+=("$(system_title "$system"): FAIL; the commit could not be cloned there (see $out/$folder/clone.log)")
+      status=1
+    else
+      grep -qw 'passed=yes' "$out/$folder/result" || status=1
+      lines+=("$(release_line "$system" "$out/$folder")")
+    fi
     echo "${lines[-1]}"
     local log
     for log in test.log archive-e2e.log; do
