@@ -123,7 +123,7 @@ in_new_system() {
   release=$(system_release "$system")
   architecture=$(system_architecture "$system")
   [ "$architecture" = "$host_architecture" ] || ensure_emulation "$architecture" || return 1
-  cache=$systems_cache/$(system_folder "$system")
+  cache=$systems_cache/$(system_folder "$system")/apt-archives
   mkdir -p "$cache"
   for hook in "$@"; do
     hooks+=(--customize-hook="$hook")
