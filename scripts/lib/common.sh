@@ -118,28 +118,15 @@ apt_offers_sfml() {
 }
 
 # Chooses the SFML for this machine and installs what building on it needs, on top of the given packages:
-# sets sfml_path to "system", "source" or (without apt) "any", and sfml_args to the CMake arguments that select
-# it. Without apt it prints what the build needs, in one line, and goes on if the tools are there. The offline
-# copy of SFML's source (PELMORA_SFML_SOURCE) reaches CMake through the presets.
+# sets sfml_path to "system" or "source", and sfml_args to the CMake arguments that select it. The offline copy
+# of SFML's source (PELMORA_SFML_SOURCE) reaches CMake through the presets.
 sfml_path=""
 sfml_args=()
 ensure_build_packages() {
   if ! command -v apt-get >/dev/null || ! command -v dpkg-query >/dev/null; then
-    # No way to tell whether SFML is installed: CMake looks for it and builds from source if it finds none.
-    sfml_path=any
-    sfml_args=()
-    if [ "${PELMORA_SFML_FROM_SOURCE:-}" = 1 ]; then
-      sfml_path=source
-      sfml_args=(-DPELMORA_SFML_FROM_SOURCE=ON)
-    fi
-    echo "No apt-get here: the build needs a C++17 compiler, CMake 3.25+, pkg-config, SFML 2 (2.5.1+) or 3, or SFML's build" \
-      "dependencies (X11, Xrandr, Xcursor, Xi, udev, FreeType, OpenGL headers; git and a network, or PELMORA_SFML_SOURCE)" \
-      "and a TrueType font (Liberation Sans)${1:+; and what Debian calls $*}"
-    local tool
-    for tool in cmake c++; do
-      command -v "$tool" >/dev/null || { echo "$tool is missing" >&2; return 1; }
-    done
-    return 0
+    echo "The scripts install what they need with Debian's apt-get, which this system lacks: build with CMake" \
+      "instead (CONTRIBUTING.md, \"Other systems\")" >&2
+    return 1
   fi
   if [ "${PELMORA_SFML_FROM_SOURCE:-}" != 1 ] && apt_offers_sfml; then
     sfml_path=system

@@ -11,7 +11,7 @@ host_architecture=""
 
 # systems_fail MESSAGE [STATUS]: one line, and exit STATUS (default 1; 2 for a bad argument, as every script).
 systems_fail() {
-  echo "scripts/systems: $1" >&2
+  echo "scripts/${0##*/}: $1" >&2
   exit "${2:-1}"
 }
 
@@ -24,14 +24,8 @@ release_number() {
   esac
 }
 
-# Debian's name for an architecture, its GNU triplet and qemu's name for its processor.
-architecture_triplet() {
-  case "$1" in
-    amd64) echo x86_64-linux-gnu ;;
-    arm64) echo aarch64-linux-gnu ;;
-  esac
-}
-architecture_qemu() {
+# The processor of a Debian architecture, as GNU, qemu, CMake and the Linux archives' names say it.
+architecture_processor() {
   case "$1" in
     amd64) echo x86_64 ;;
     arm64) echo aarch64 ;;
@@ -72,7 +66,7 @@ system_title() {
 # programs in a chroot. Fails with one line that says what is missing.
 ensure_emulation() {
   local architecture=$1 qemu
-  qemu=$(architecture_qemu "$architecture")
+  qemu=$(architecture_processor "$architecture")
   if ! ensure_packages qemu-user-static binfmt-support arch-test >/dev/null 2>&1; then
     echo "scripts/systems: cannot run $architecture programs: qemu-user-static, binfmt-support and arch-test do not install here" >&2
     return 1
@@ -89,27 +83,15 @@ ensure_emulation() {
   fi
 }
 
-# The Debian archive this machine's apt uses: the URI listed for its own release's main suite, from one-line
-# and deb822 sources alike; failing that, the first listed URI ending in /debian.
+# The Debian archive this machine's apt uses: the one its sources list for its own release, as apt reads them;
+# failing that, the first one whose address ends in /debian.
 host_archive() {
   local codename
   codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-  local file
-  for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
-    [ ! -f "$file" ] || { cat "$file"; echo; }
-  done |
-    awk -v suite="$codename" '
-      function pick(uri) { sub(/\/+$/, "", uri); if (best == "" && uri ~ /\/debian$/) fallback = fallback == "" ? uri : fallback; return uri }
-      /^[ \t]*#/ { next }
-      /^deb[ \t]/ {
-        sub(/\[[^]]*\]/, "")
-        if ($3 == suite && best == "") best = pick($2); else pick($2)
-        next
-      }
-      /^URIs:/ { uris = $2 }
-      /^Suites:/ { for (i = 2; i <= NF; i++) if ($i == suite && best == "") best = pick(uris); pick(uris) }
-      /^[ \t]*$/ { uris = "" }
-      END { print (best != "" ? best : fallback) }'
+  # shellcheck disable=SC2016 # apt's own fields
+  apt-get indextargets --no-release-info --format '$(REPO_URI) $(RELEASE)' 'Created-By: Packages' |
+    awk -v suite="$codename" '$2 == suite && !best { best = $1 } $1 ~ /\/debian\/$/ && !any { any = $1 }
+      END { uri = best ? best : any; sub(/\/$/, "", uri); print uri }'
 }
 
 # in_new_system SYSTEM HOOK...: a fresh minimal system of SYSTEM (git and ca-certificates besides the
@@ -144,6 +126,20 @@ in_new_system() {
     "$release" /dev/null "$archive"
 }
 
+# Root, mmdebstrap, the archive (sets archive) and the offline copy of SFML's source (made an absolute path), or
+# one line that says what is missing.
+check_systems_setup() {
+  [ "$(id -u)" -eq 0 ] || systems_fail "must run as root: it makes systems, mounts into them and chroots (CI runs as root)"
+  command -v mmdebstrap >/dev/null || ensure_packages mmdebstrap >/dev/null || systems_fail "needs mmdebstrap"
+  archive=$(host_archive)
+  [ -n "$archive" ] || systems_fail "no Debian archive in this machine's apt sources (/etc/apt/sources.list*)"
+  if [ -n "${PELMORA_SFML_SOURCE:-}" ]; then
+    [ -e "$PELMORA_SFML_SOURCE" ] ||
+      systems_fail "PELMORA_SFML_SOURCE=$PELMORA_SFML_SOURCE: no such folder or file (SFML 2.6.2's source)"
+    PELMORA_SFML_SOURCE=$(realpath "$PELMORA_SFML_SOURCE")
+  fi
+}
+
 # hook_line WORD...: a command line for an mmdebstrap hook, each WORD quoted, and ROOT standing for the system's
 # root (the hook's "$1").
 hook_line() {
@@ -166,9 +162,13 @@ end_processes_in() {
 inside_root=""
 
 # in_system COMMAND: runs a bash command line as root in the system, in a plain login environment. Waited for
-# in the background, so that an interrupt or TERM is handled at once, not when the command ends.
+# in the background, so that an interrupt or TERM is handled at once, not when the command ends. The system's root
+# is a mount point there, as a real system's is (tests that make their own mount namespace need that): a bind
+# mount of it on itself, in a mount namespace that ends with the command.
 in_system() {
-  chroot "$inside_root" /usr/bin/env -i HOME=/root USER=root LOGNAME=root LANG=C.UTF-8 TERM=dumb \
+  # shellcheck disable=SC2016 # the inner shell's arguments
+  unshare --mount --propagation private -- /bin/sh -c 'mount --rbind "$0" "$0" && exec chroot "$0" "$@"' \
+    "$inside_root" /usr/bin/env -i HOME=/root USER=root LOGNAME=root LANG=C.UTF-8 TERM=dumb \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     ${PELMORA_SFML_SOURCE:+PELMORA_SFML_SOURCE="/root/$(basename "$PELMORA_SFML_SOURCE")"} \
     ${PELMORA_TEST_LEAVE_OUT:+PELMORA_TEST_LEAVE_OUT="$PELMORA_TEST_LEAVE_OUT"} /bin/bash -c "$1" &
@@ -187,20 +187,11 @@ inside_enter() {
   in_system 'cd /root && git -c advice.detachedHead=false clone -q pelmora.bundle pelmora && rm pelmora.bundle'
 }
 
-# The processor of the Linux archive a system plays (scripts/linux-archives makes them for these), or "".
-archive_processor() {
-  case "$(system_architecture "$1")" in
-    amd64) echo x86_64 ;;
-    arm64) echo aarch64 ;;
-  esac
-}
-
 # The Linux archive for the system in PELMORA_SYSTEMS_ARCHIVES, or "".
 archive_for() {
-  local processor
-  processor=$(archive_processor "$1")
-  [ -n "${PELMORA_SYSTEMS_ARCHIVES:-}" ] && [ -n "$processor" ] || return 0
-  compgen -G "$PELMORA_SYSTEMS_ARCHIVES/pelmora-*-linux-$processor.tar.gz" | head -n 1 || true
+  [ -n "${PELMORA_SYSTEMS_ARCHIVES:-}" ] || return 0
+  compgen -G "$PELMORA_SYSTEMS_ARCHIVES/pelmora-*-linux-$(architecture_processor "$(system_architecture "$1")").tar.gz" |
+    head -n 1 || true
 }
 
 # inside_archive ARCHIVE: the Linux archive and the xdrive built with it copied into the system, and played there
@@ -267,7 +258,7 @@ inside_release() {
   inside_enter "$root" "$bundle" >"$out/clone.log" 2>&1 || { echo "clone=failed" >"$out/result"; return 1; }
   : >"$out/result"
   archive=$(archive_for "$system")
-  if [ -n "${PELMORA_SYSTEMS_ARCHIVES:-}" ] && [ -n "$(archive_processor "$system")" ] && [ -z "$archive" ]; then
+  if [ -n "${PELMORA_SYSTEMS_ARCHIVES:-}" ] && [ -z "$archive" ]; then
     echo "archive_status=missing archive_time=0" >>"$out/result"
     archived=1
   elif [ -n "$archive" ]; then
@@ -318,6 +309,7 @@ result_value() {
 # The one line for SYSTEM from OUT/result and the suite's summary in OUT/test.log.
 release_line() {
   local system=$1 out=$2 verdict=FAIL sfml legs banner
+  ! grep -qw 'passed=yes' "$out/result" || verdict=PASS
   local play_status play_time test_status time compiler cmake
   play_status=$(result_value "$out" play_status)
   play_time=$(result_value "$out" play_time)
@@ -336,11 +328,9 @@ release_line() {
   fi
   if [ -z "$play_status" ] && [ -z "$test_status" ]; then
     # The archive alone.
-    [ "$archive_status" = 0 ] && verdict=PASS
     echo "$(system_title "$system"): $verdict; ${archive:-no Linux archive for it; }${time:-?} s"
     return
   fi
-  [ "$play_status" = 0 ] && [ "$test_status" = 0 ] && [ "${archive_status:-0}" = 0 ] && verdict=PASS
   sfml=$(sed -n 's/^build: configured and built on \(.*\) in [0-9]* s$/\1/p' "$out/test.log" 2>/dev/null | head -n 1)
   banner=$(sed -n 's/^Game over: you \(.*\)/\1/p' "$out/play.log" 2>/dev/null | head -n 1)
   legs=$(sed -n '/^== Summary/,$p' "$out/test.log" 2>/dev/null |
@@ -405,18 +395,8 @@ systems_main() {
     systems_fail "--archive-only plays the Linux archives: set PELMORA_SYSTEMS_ARCHIVES" 2
   fi
   choose_systems "${names[@]}"
-  [ "$(id -u)" -eq 0 ] || systems_fail "must run as root: it makes systems, mounts into them and chroots (CI runs as root)"
-  command -v unshare >/dev/null || systems_fail "needs unshare (util-linux)"
-  command -v mmdebstrap >/dev/null || ensure_packages mmdebstrap >/dev/null || systems_fail "needs mmdebstrap"
-
   local archive system
-  archive=$(host_archive)
-  [ -n "$archive" ] || systems_fail "no Debian archive in this machine's apt sources (/etc/apt/sources.list*)"
-  if [ -n "${PELMORA_SFML_SOURCE:-}" ]; then
-    [ -e "$PELMORA_SFML_SOURCE" ] ||
-      systems_fail "PELMORA_SFML_SOURCE=$PELMORA_SFML_SOURCE: no such folder or file (SFML 2.6.2's source)"
-    PELMORA_SFML_SOURCE=$(realpath "$PELMORA_SFML_SOURCE")
-  fi
+  check_systems_setup
   if [ -n "${PELMORA_SYSTEMS_ARCHIVES:-}" ]; then
     [ -d "$PELMORA_SYSTEMS_ARCHIVES" ] || systems_fail "PELMORA_SYSTEMS_ARCHIVES=$PELMORA_SYSTEMS_ARCHIVES: no such folder"
     PELMORA_SYSTEMS_ARCHIVES=$(cd "$PELMORA_SYSTEMS_ARCHIVES" && pwd)
