@@ -247,100 +247,73 @@ archive_e2e() {
   return "$status"
 }
 
+# The banner a play's log shows, as "you win, " (or nothing).
+banner_in() {
+  sed -n 's/^Game over: \(you .*\)/\1, /p' "$1" 2>/dev/null | head -n 1
+}
+
+# The legs of a scripts/test log's summary, "Release 135/0/6, Sanitizer leg: left out, ...".
+legs_in() {
+  sed -n '/^== Summary/,$p' "$1" 2>/dev/null |
+    sed -n -e 's/^\(.*\): [0-9]* tests on SFML [0-9.]* (source, static): \([0-9]*\) passed, \([0-9]*\) failed, \([0-9]*\) skipped (.*/\1 (SFML source) \2\/\3\/\4/p' \
+      -e 's/^\(.*\): [0-9]* tests on .*: \([0-9]*\) passed, \([0-9]*\) failed, \([0-9]*\) skipped (.*/\1 \2\/\3\/\4/p' \
+      -e 's/^\(.*\) left out: .*/\1: left out/p' |
+    sed 's/ ([^)]*every report fatal)//' | paste -sd, - | sed 's/,/, /g'
+}
+
 # inside_release SYSTEM ROOT OUT BUNDLE [archive]: in the system at ROOT, this commit cloned into root's home,
 # played to the banner and tested; with PELMORA_SYSTEMS_ARCHIVES, the Linux archive played there first and the
-# end-to-end tests run against it last; with "archive", the archive alone. Writes OUT/play.log, OUT/test.log,
-# OUT/archive.log, OUT/archive-e2e.log and OUT/result, whose "passed=yes" says that all of it passed.
+# end-to-end tests run against it last; with "archive", the archive alone. Writes the logs into OUT, and
+# OUT/line, the system's one line ("TITLE: PASS; ..." or "TITLE: FAIL; ...").
 inside_release() {
-  local system=$1 root=$2 out=$3 bundle=$4 only=${5:-} archive
+  local system=$1 root=$2 out=$3 bundle=$4 only=${5:-} archive title verdict=PASS
+  local start=$SECONDS play=0 test=0 archived=0 then_status=0 t archive_line="" play_line
+  title=$(system_title "$system")
   mkdir -p "$out"
-  local start=$SECONDS play=0 test=0 archived=0 t
-  inside_enter "$root" "$bundle" >"$out/clone.log" 2>&1 || { echo "clone=failed" >"$out/result"; return 1; }
-  : >"$out/result"
+  if ! inside_enter "$root" "$bundle" >"$out/clone.log" 2>&1; then
+    echo "$title: FAIL; the commit could not be cloned there (see $out/clone.log)" >"$out/line"
+    return
+  fi
   archive=$(archive_for "$system")
   if [ -n "${PELMORA_SYSTEMS_ARCHIVES:-}" ] && [ -z "$archive" ]; then
-    echo "archive_status=missing archive_time=0" >>"$out/result"
     archived=1
+    archive_line="Linux archive: missing; "
   elif [ -n "$archive" ]; then
     t=$SECONDS
     inside_archive "$archive" >"$out/archive.log" 2>&1 || archived=$?
-    echo "archive_status=$archived archive_time=$((SECONDS - t))" >>"$out/result"
+    archive_line="Linux archive: $(banner_in "$out/archive.log")exit $archived ($((SECONDS - t)) s)"
   fi
   if [ "$only" = archive ]; then
-    echo "time=$((SECONDS - start))" >>"$out/result"
-    [ "$archived" -ne 0 ] || echo "passed=yes" >>"$out/result"
+    [ "$archived" -eq 0 ] || verdict=FAIL
+    echo "$title: $verdict; ${archive_line:-no Linux archive for it}; $((SECONDS - start)) s" >"$out/line"
     return
   fi
   t=$SECONDS
   in_system 'cd /root/pelmora && scripts/play' >"$out/play.log" 2>&1 || play=$?
-  echo "play_status=$play play_time=$((SECONDS - t))" >>"$out/result"
-  t=$SECONDS
+  play_line="play: $(banner_in "$out/play.log")exit $play ($((SECONDS - t)) s)"
   in_system 'cd /root/pelmora && scripts/test' >"$out/test.log" 2>&1 || test=$?
   if [ -n "$archive" ]; then
     inside_archive_e2e "$archive" >"$out/archive-e2e.log" 2>&1 || test=1
+    archive_line+=", end-to-end $(sed -n 's/^End-to-end on the Linux archive: .*: \([0-9]*\) passed, \([0-9]*\) failed, \([0-9]*\) skipped (.*/\1\/\2\/\3/p' \
+      "$out/archive-e2e.log" | head -n 1)"
   fi
-  {
-    echo "test_status=$test test_time=$((SECONDS - t)) time=$((SECONDS - start))"
-    # shellcheck disable=SC2016 # CXX as the system sees it
-    echo "compiler=$(in_system '"${CXX:-g++}" -dumpfullversion' 2>/dev/null || echo unknown)"
-    echo "cmake=$(in_system "cmake --version | sed -n '1s/.* //p'" 2>/dev/null || echo unknown)"
-  } >>"$out/result"
   if [ -n "${PELMORA_SYSTEMS_THEN:-}" ]; then
-    t=$SECONDS
-    in_system "cd /root/pelmora && $PELMORA_SYSTEMS_THEN" >"$out/then.log" 2>&1 || echo "then_status=$?" >>"$out/result"
+    in_system "cd /root/pelmora && $PELMORA_SYSTEMS_THEN" >"$out/then.log" 2>&1 || then_status=$?
+    play_line+="; then: exit $then_status"
     cp -r "$root/root/pelmora/build/bench-results" "$out/" 2>/dev/null || true
-    echo "then_time=$((SECONDS - t))" >>"$out/result"
   fi
+  [ "$play" -eq 0 ] && [ "$test" -eq 0 ] && [ "$archived" -eq 0 ] && [ "$then_status" -eq 0 ] || verdict=FAIL
+  {
+    printf '%s: %s; %s, ' "$title" "$verdict" \
+      "$(sed -n 's/^build: configured and built on \(.*\) in [0-9]* s$/\1/p' "$out/test.log" | head -n 1)"
+    # shellcheck disable=SC2016 # CXX as the system sees it
+    printf 'g++ %s, CMake %s; ' "$(in_system '"${CXX:-g++}" -dumpfullversion' 2>/dev/null)" \
+      "$(in_system "cmake --version | sed -n '1s/.* //p'" 2>/dev/null)"
+    echo "${archive_line:+$archive_line; }$play_line; tests passed/failed/skipped: $(legs_in "$out/test.log");" \
+      "$((SECONDS - start)) s"
+  } >"$out/line"
   # What was installed when, for a look at where the time went.
   cp "$root/var/log/dpkg.log" "$out/" 2>/dev/null || true
-  if [ "$play" -eq 0 ] && [ "$test" -eq 0 ] && [ "$archived" -eq 0 ]; then
-    echo "passed=yes" >>"$out/result"
-  fi
-}
-
-# ---- Outside ----
-
-# result_value OUT KEY: KEY's value in OUT/result ("key=value" words).
-result_value() {
-  [ -f "$1/result" ] || return 0
-  tr ' ' '\n' <"$1/result" | sed -n "s/^$2=//p" | tail -n 1
-}
-
-# The one line for SYSTEM from OUT/result and the suite's summary in OUT/test.log.
-release_line() {
-  local system=$1 out=$2 verdict=FAIL sfml legs banner
-  ! grep -qw 'passed=yes' "$out/result" || verdict=PASS
-  local play_status play_time test_status time compiler cmake
-  play_status=$(result_value "$out" play_status)
-  play_time=$(result_value "$out" play_time)
-  test_status=$(result_value "$out" test_status)
-  time=$(result_value "$out" time)
-  compiler=$(result_value "$out" compiler)
-  cmake=$(result_value "$out" cmake)
-  local archive_status archive_time archive_banner archive_e2e archive=""
-  archive_status=$(result_value "$out" archive_status)
-  if [ -n "$archive_status" ]; then
-    archive_time=$(result_value "$out" archive_time)
-    archive_banner=$(sed -n 's/^Game over: you \(.*\)/\1/p' "$out/archive.log" 2>/dev/null | head -n 1)
-    archive_e2e=$(sed -n 's/^End-to-end on the Linux archive: .*: \([0-9]*\) passed, \([0-9]*\) failed, \([0-9]*\) skipped (.*/\1\/\2\/\3/p' \
-      "$out/archive-e2e.log" 2>/dev/null | head -n 1)
-    archive="Linux archive: ${archive_banner:+you $archive_banner, }exit $archive_status ($archive_time s)${archive_e2e:+, end-to-end $archive_e2e}; "
-  fi
-  if [ -z "$play_status" ] && [ -z "$test_status" ]; then
-    # The archive alone.
-    echo "$(system_title "$system"): $verdict; ${archive:-no Linux archive for it; }${time:-?} s"
-    return
-  fi
-  sfml=$(sed -n 's/^build: configured and built on \(.*\) in [0-9]* s$/\1/p' "$out/test.log" 2>/dev/null | head -n 1)
-  banner=$(sed -n 's/^Game over: you \(.*\)/\1/p' "$out/play.log" 2>/dev/null | head -n 1)
-  legs=$(sed -n '/^== Summary/,$p' "$out/test.log" 2>/dev/null |
-    sed -n -e 's/^\(.*\): [0-9]* tests on SFML [0-9.]* (source, static): \([0-9]*\) passed, \([0-9]*\) failed, \([0-9]*\) skipped (.*/\1 (SFML source) \2\/\3\/\4/p' \
-      -e 's/^\(.*\): [0-9]* tests on .*: \([0-9]*\) passed, \([0-9]*\) failed, \([0-9]*\) skipped (.*/\1 \2\/\3\/\4/p' \
-      -e 's/^\(.*\) left out: .*/\1: left out/p' |
-    sed 's/ ([^)]*every report fatal)//' | paste -sd, - | sed 's/,/, /g')
-  echo "$(system_title "$system"): $verdict; ${sfml:-SFML ?}, g++ ${compiler:-?}, CMake ${cmake:-?}; $archive" \
-    "play: ${banner:+you $banner, }exit ${play_status:-?} (${play_time:-?} s); tests passed/failed/skipped:" \
-    "${legs:-none}; ${time:-?} s"
 }
 
 # On an interrupt: mmdebstrap, told to stop, ends the running system's processes, unmounts it and removes it.
@@ -425,23 +398,19 @@ systems_main() {
     else
       echo "== $system: cloning $(git rev-parse --short HEAD), scripts/play, scripts/test in a fresh system (logs: $out/$folder)"
     fi
-    # Its result is in OUT/result: the hook passes, so that the packages it downloaded are kept.
+    # Its result is in OUT/line: the hook passes, so that the packages it downloaded are kept.
     inside=$(hook_line "$PWD/scripts/systems" --inside "$system" ROOT "$out/$folder" "$bundle" ${only:+"$only"})
     # In the background, so that a signal's trap runs at once.
     in_new_system "$system" "$inside || true" >"$out/$folder/system.log" 2>&1 &
     child=$!
     wait "$child" || true
     child=""
-    if [ ! -f "$out/$folder/result" ]; then
-      lines+=("$(system_title "$system"): FAIL; the system could not be made (see $out/$folder/system.log)")
-      status=1
-    elif grep -qw 'clone=failed' "$out/$folder/result"; then
-      lines+=("$(system_title "$system"): FAIL; the commit could not be cloned there (see $out/$folder/clone.log)")
-      status=1
+    if [ -f "$out/$folder/line" ]; then
+      lines+=("$(cat "$out/$folder/line")")
     else
-      grep -qw 'passed=yes' "$out/$folder/result" || status=1
-      lines+=("$(release_line "$system" "$out/$folder")")
+      lines+=("$(system_title "$system"): FAIL; the system could not be made (see $out/$folder/system.log)")
     fi
+    [[ ${lines[-1]} == *": PASS; "* ]] || status=1
     echo "${lines[-1]}"
     local log
     for log in test.log archive-e2e.log; do
