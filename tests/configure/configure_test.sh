@@ -32,7 +32,7 @@ case "$part" in
     echo "offline: one line, no git traces"
     ;;
   no-deprecated)
-    [ -n "${SFML_SOURCE_DIR:-}" ] || skip "this tree has no copy of SFML's source (PELMORA_SFML_SOURCE not given)"
+    [ -n "${SFML_SOURCE_DIR:-}" ] || skip "this tree builds no SFML from source, so it has no unpacked copy to configure with (the trees that build it run this)"
     "$CMAKE_COMMAND" -S "$SOURCE_DIR" -B "$tmp/build" -DPELMORA_SFML_FROM_SOURCE=ON \
       -DFETCHCONTENT_SOURCE_DIR_SFML="$SFML_SOURCE_DIR" -Wdeprecated >"$tmp/out" 2>&1 ||
       { cat "$tmp/out"; fail "configure failed"; }
