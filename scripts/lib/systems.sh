@@ -32,8 +32,8 @@ architecture_processor() {
   esac
 }
 
-# A system's name: RELEASE for this machine's architecture, RELEASE:ARCH for another. Its folder in the cache and
-# in the output: RELEASE, or RELEASE-ARCH.
+# A system's name: RELEASE for this machine's architecture, RELEASE:ARCH for another (choose_systems makes
+# RELEASE:ARCH of this machine's plain RELEASE). Its folder in the cache and in the output: RELEASE, or RELEASE-ARCH.
 system_release() { echo "${1%%:*}"; }
 system_architecture() {
   case "$1" in
@@ -41,24 +41,12 @@ system_architecture() {
     *) echo "$host_architecture" ;;
   esac
 }
-system_folder() {
-  local architecture
-  architecture=$(system_architecture "$1")
-  if [ "$architecture" = "$host_architecture" ]; then
-    system_release "$1"
-  else
-    echo "$(system_release "$1")-$architecture"
-  fi
-}
+system_folder() { echo "${1/:/-}"; }
 system_title() {
-  local release architecture
-  release=$(system_release "$1")
-  architecture=$(system_architecture "$1")
-  if [ "$architecture" = "$host_architecture" ]; then
-    echo "$release ($(release_number "$release"))"
-  else
-    echo "$release:$architecture ($(release_number "$release"), $architecture)"
-  fi
+  case "$1" in
+    *:*) echo "$1 ($(release_number "${1%%:*}"), ${1#*:})" ;;
+    *) echo "$1 ($(release_number "$1"))" ;;
+  esac
 }
 
 # Makes this machine run ARCH's programs through qemu-user: installs qemu-user-static and binfmt-support, mounts
@@ -206,13 +194,6 @@ inside_archive() {
     archive_play /root/archive/$(basename "$archive") /root/archive/xdrive"
 }
 
-# inside_archive_e2e ARCHIVE: the suite's end-to-end tests, in the system's Release build, against the programs
-# archive_play unpacked.
-inside_archive_e2e() {
-  in_system "cd /root/pelmora && . scripts/lib/common.sh && . scripts/lib/suite.sh && . scripts/lib/systems.sh &&
-    archive_e2e /opt/$(basename "$1" .tar.gz)"
-}
-
 # ---- Run in a system, from its clone ----
 
 # archive_play ARCHIVE XDRIVE: the Linux archive played as a player with nothing installed would: unpacked in /opt,
@@ -293,7 +274,9 @@ inside_release() {
   play_line="play: $(banner_in "$out/play.log")exit $play ($((SECONDS - t)) s)"
   in_system 'cd /root/pelmora && scripts/test' >"$out/test.log" 2>&1 || test=$?
   if [ -n "$archive" ]; then
-    inside_archive_e2e "$archive" >"$out/archive-e2e.log" 2>&1 || test=1
+    # The suite's end-to-end tests, in the system's Release build, against the programs archive_play unpacked.
+    in_system "cd /root/pelmora && . scripts/lib/common.sh && . scripts/lib/suite.sh && . scripts/lib/systems.sh &&
+      archive_e2e /opt/$(basename "$archive" .tar.gz)" >"$out/archive-e2e.log" 2>&1 || test=1
     archive_line+=", end-to-end $(sed -n 's/^End-to-end on the Linux archive: .*: \([0-9]*\) passed, \([0-9]*\) failed, \([0-9]*\) skipped (.*/\1\/\2\/\3/p' \
       "$out/archive-e2e.log" | head -n 1)"
   fi
@@ -355,19 +338,14 @@ choose_systems() {
   fi
 }
 
-# systems_main [--archive-only] SYSTEM..., the option anywhere among the systems.
+# systems_main ONLY SYSTEM...: ONLY is "archive" (--archive-only) or empty.
 systems_main() {
-  local only="" arg names=()
-  for arg in "$@"; do
-    case "$arg" in
-      --archive-only) only=archive ;;
-      *) names+=("$arg") ;;
-    esac
-  done
+  local only=$1
+  shift
   if [ "$only" = archive ] && [ -z "${PELMORA_SYSTEMS_ARCHIVES:-}" ]; then
     systems_fail "--archive-only plays the Linux archives: set PELMORA_SYSTEMS_ARCHIVES" 2
   fi
-  choose_systems "${names[@]}"
+  choose_systems "$@"
   local archive system
   check_systems_setup
   if [ -n "${PELMORA_SYSTEMS_ARCHIVES:-}" ]; then
