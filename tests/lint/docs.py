@@ -217,7 +217,7 @@ class Matrix:
                 if "trixie" in (named or RELEASES.values()):
                     self.packages.add("trixie:arm64")
             found = re.search(r"\bscripts/systems\b(.*)", line)
-            if found and "--make-only" not in found.group(1):
+            if found:
                 for system in re.findall(r"\b([a-z]+(?::[a-z0-9]+)?)\b", found.group(1)):
                     if system.split(":")[0] in RELEASES.values():
                         name = system if ":" in system else system + ":amd64"
