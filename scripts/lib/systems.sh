@@ -258,7 +258,7 @@ inside_release() {
   archive=$(archive_for "$system")
   if [ -n "${PELMORA_SYSTEMS_ARCHIVES:-}" ] && [ -z "$archive" ]; then
     archived=1
-    archive_line="Linux archive: missing; "
+    archive_line="Linux archive: missing"
   elif [ -n "$archive" ]; then
     t=$SECONDS
     inside_archive "$archive" >"$out/archive.log" 2>&1 || archived=$?
@@ -289,8 +289,7 @@ inside_release() {
   {
     printf '%s: %s; %s, ' "$title" "$verdict" \
       "$(sed -n 's/^build: configured and built on \(.*\) in [0-9]* s$/\1/p' "$out/test.log" | head -n 1)"
-    # shellcheck disable=SC2016 # CXX as the system sees it
-    printf 'g++ %s, CMake %s; ' "$(in_system '"${CXX:-g++}" -dumpfullversion' 2>/dev/null)" \
+    printf 'g++ %s, CMake %s; ' "$(in_system 'g++ -dumpfullversion' 2>/dev/null)" \
       "$(in_system "cmake --version | sed -n '1s/.* //p'" 2>/dev/null)"
     echo "${archive_line:+$archive_line; }$play_line; tests passed/failed/skipped: $(legs_in "$out/test.log");" \
       "$((SECONDS - start)) s"
