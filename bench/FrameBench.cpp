@@ -52,8 +52,9 @@ int main(int argc, char** argv)
 
     // The window, limiter and font exactly as the game's main makes them.
     sf::RenderWindow window;
-    OpenWindow(window);
-    window.setFramerateLimit(static_cast<unsigned>(options.limit));
+    PlayArea playArea = GamePlayArea();
+    playArea.frameRate = static_cast<unsigned>(options.limit);
+    playArea.Open(window, options.desktop.x > 0 ? options.desktop : SfmlCompat::DesktopSize());
     sf::Font font;
     if (!SfmlCompat::LoadFont(font, PELMORA_FONT_PATH))
         return 1;
@@ -68,7 +69,7 @@ int main(int argc, char** argv)
 
     FrameMeter meter(options.frames);
     for (int frame = 0; frame < options.frames && window.isOpen(); ++frame) {
-        RunFrame(window, game.event, *game.player, game.spawnSource, game.scoreText);
+        RunFrame(window, playArea, game.event, *game.player, game.spawnSource, game.scoreText);
         meter.FrameDone();
         if (recording)
             record.Frame(*game.player);

@@ -4,9 +4,12 @@
 
 #include "AllocationCounter.h"
 
+#include <SFML/System/Vector2.hpp>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -17,8 +20,9 @@
 #include <vector>
 
 // Command line shared by both frame programs: --frames N --skip N --limit FPS --record FILE --replay FILE
-// --intervals FILE. Frames before --skip warm up (shader compilation, the game's first releases) and are not
-// measured.
+// --intervals FILE --desktop WIDTHxHEIGHT. Frames before --skip warm up (shader compilation, the game's first
+// releases) and are not measured. The game's window opens at the size it has on a desktop of --desktop's size
+// (default: the one it runs on).
 struct FrameOptions {
     int frames = 720;
     int skip = 60;
@@ -26,6 +30,7 @@ struct FrameOptions {
     std::string record;
     std::string replay;
     std::string intervals;
+    sf::Vector2u desktop;  // 0 x 0: the real one
 
     static FrameOptions Parse(int argc, char** argv)
     {
@@ -45,6 +50,8 @@ struct FrameOptions {
                 options.replay = value;
             else if (key == "--intervals")
                 options.intervals = value;
+            else if (key == "--desktop" && std::sscanf(value, "%ux%u", &options.desktop.x, &options.desktop.y) == 2)
+                continue;
             else {
                 std::cerr << "unknown option " << key << "\n";
                 std::exit(2);

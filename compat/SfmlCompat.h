@@ -61,6 +61,37 @@ inline bool IsKeyPress(const Event& event, sf::Keyboard::Key key)
 #endif
 }
 
+// A release of this key.
+inline bool IsKeyRelease(const Event& event, sf::Keyboard::Key key)
+{
+#if SFML_VERSION_MAJOR >= 3
+    const auto* release = event ? event->getIf<sf::Event::KeyReleased>() : nullptr;
+    return release != nullptr && release->code == key;
+#else
+    return event.type == sf::Event::KeyReleased && event.key.code == key;
+#endif
+}
+
+// The window has lost the keyboard focus.
+inline bool IsFocusLost(const Event& event)
+{
+#if SFML_VERSION_MAJOR >= 3
+    return event && event->is<sf::Event::FocusLost>();
+#else
+    return event.type == sf::Event::LostFocus;
+#endif
+}
+
+// The window has a new size.
+inline bool IsResized(const Event& event)
+{
+#if SFML_VERSION_MAJOR >= 3
+    return event && event->is<sf::Event::Resized>();
+#else
+    return event.type == sf::Event::Resized;
+#endif
+}
+
 // A video mode of this size and depth.
 inline sf::VideoMode Mode(unsigned width, unsigned height, unsigned bitsPerPixel)
 {
@@ -107,6 +138,26 @@ inline void Open(sf::RenderWindow& window, const sf::VideoMode& mode, const std:
     window.create(mode, title, style, settings);
 #endif
     PlaceOnScreen(window);
+}
+
+// Opens a window covering the screen, on the desktop's own video mode so the screen's mode is not changed.
+inline void OpenFullscreen(sf::RenderWindow& window, const std::string& title, const sf::ContextSettings& settings)
+{
+#if SFML_VERSION_MAJOR >= 3
+    window.create(sf::VideoMode::getDesktopMode(), title, sf::State::Fullscreen, settings);
+#else
+    window.create(sf::VideoMode::getDesktopMode(), title, sf::Style::Fullscreen, settings);
+#endif
+}
+
+// A rectangle from its left, top, width and height.
+inline sf::FloatRect Rect(float left, float top, float width, float height)
+{
+#if SFML_VERSION_MAJOR >= 3
+    return {{left, top}, {width, height}};
+#else
+    return {left, top, width, height};
+#endif
 }
 
 // Loads a font from a file; false, with the library's reason on its error stream, if it can't.

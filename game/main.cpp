@@ -1,6 +1,7 @@
 // main.cpp -- Pelmora's settings, game state and frame loop: player control, spawning, catching, scoring
 #include "Enemy.h"
 #include "MathUtil.h"
+#include "PlayArea.h"
 #include "Player.h"
 #include "SfmlCompat.h"
 
@@ -158,20 +159,21 @@ void SetUpScoreText(sf::Text& scoreText, const sf::Font& font, const Player& pla
     scoreText.setString(ScoreLine(player.points));
 }
 
-// The game's window, centred on the desktop, and the frame-rate limit its display() keeps to.
-void OpenWindow(sf::RenderWindow& window)
+// The game's window: the play area at its own size, titled with the game's name, at the game's frame rate.
+PlayArea GamePlayArea()
 {
-    SfmlCompat::Open(window, SfmlCompat::Mode(screenWidth, screenHeight, 32), gameName, sf::Style::Default,
-                     sf::ContextSettings());
-    window.setFramerateLimit(maxFrameRate);
+    return PlayArea(sf::Vector2u(screenWidth, screenHeight), gameName, maxFrameRate);
 }
 
-// Drains the event queue; a close request closes the window. The record keeps the last event polled.
-void PollEvents(sf::RenderWindow& window, SfmlCompat::Event& event)
+// Drains the event queue; a close request closes the window, and the play area follows what the rest do to it. The
+// record keeps the last event polled.
+void PollEvents(sf::RenderWindow& window, SfmlCompat::Event& event, PlayArea& playArea)
 {
     while (SfmlCompat::PollEvent(window, event)) {
         if (SfmlCompat::IsClosed(event))
             window.close();
+        else
+            playArea.Handle(window, event);
     }
 }
 
@@ -275,11 +277,11 @@ void EndOfGameStep(sf::RenderTarget& window, const Player& player, sf::Text& sco
     window.draw(banner);
 }
 
-void RunFrame(sf::RenderWindow& window, SfmlCompat::Event& event, Player& player, SpawnSource& spawnSource,
-              sf::Text& scoreText)
+void RunFrame(sf::RenderWindow& window, PlayArea& playArea, SfmlCompat::Event& event, Player& player,
+              SpawnSource& spawnSource, sf::Text& scoreText)
 {
-    // Handle events: only a close request is acted on
-    PollEvents(window, event);
+    // Handle events: a close request, a new window size and F11
+    PollEvents(window, event, playArea);
     // Clear the window to opaque black
     window.clear(sf::Color(0, 0, 0, 255));
     // Steer, move and draw the player
@@ -303,7 +305,8 @@ void RunFrame(sf::RenderWindow& window, SfmlCompat::Event& event, Player& player
 int main()
 {
     sf::RenderWindow window;
-    OpenWindow(window);
+    PlayArea playArea = GamePlayArea();
+    playArea.Open(window, SfmlCompat::DesktopSize());
 
     sf::Font font;
     if (!IsRegularOrAbsent("arial.ttf") || !SfmlCompat::LoadFont(font, "arial.ttf") ||
@@ -321,7 +324,7 @@ int main()
     // Value-initialised, so before the first poll it holds no key press.
     SfmlCompat::Event event{};
     while (window.isOpen())
-        RunFrame(window, event, *player, spawnSource, scoreText);
+        RunFrame(window, playArea, event, *player, spawnSource, scoreText);
 
     delete player;
     enemyList.clear();

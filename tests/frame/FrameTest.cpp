@@ -103,13 +103,14 @@ protected:
     GameFrames()
         : font(StagedFont()),
           game(font, seed),
+          playArea(GamePlayArea()),
           spawnSource(game.spawnSource),
           player(game.player),
           scoreText(game.scoreText),
           event(game.event)
     {
-        OpenWindow(window);
-        window.setFramerateLimit(0);
+        playArea.frameRate = 0;
+        playArea.Open(window, SfmlCompat::DesktopSize());
         handle = SfmlCompat::NativeHandle(window);
         // The window's own X connection, which its GL context shares.
         if (!window.setActive(true))
@@ -117,7 +118,7 @@ protected:
         connection = glXGetCurrentDisplay();
     }
 
-    void Frame() { RunFrame(window, event, *player, spawnSource, scoreText); }
+    void Frame() { RunFrame(window, playArea, event, *player, spawnSource, scoreText); }
 
     void Frames(int count)
     {
@@ -163,6 +164,7 @@ protected:
     sf::RenderWindow window;
     sf::Font font;
     GameSession game;
+    PlayArea playArea;
     SpawnSource& spawnSource;
     std::unique_ptr<Player>& player;
     sf::Text& scoreText;
@@ -251,7 +253,8 @@ TEST(Settings, ScoreLine)
 TEST(Window, DisplayKeepsToSixtyFramesASecond)
 {
     sf::RenderWindow window;
-    OpenWindow(window);
+    PlayArea playArea = GamePlayArea();
+    playArea.Open(window, SfmlCompat::DesktopSize());
     std::vector<long long> sleeps;
     {
         pacing::HeldClock clock;
@@ -562,7 +565,7 @@ TEST_F(GameFrames, AKeyHeldWithoutRepeatsPushesInEveryFrameUntilTheNextEvent)
     x.Focus(handle);
     x.SetAutoRepeat(false);
     Deliver();
-    PollEvents(window, event);
+    PollEvents(window, event, playArea);
     event = SfmlCompat::Event{};
 
     x.PressKey("Right");
@@ -787,7 +790,7 @@ TEST_F(GameFrames, TheLastPolledEventSteers)
         // Drain the focus change and anything else pending, then start from a fresh record.
         x.ReleaseHeldKeys();
         Deliver();
-        PollEvents(window, event);
+        PollEvents(window, event, playArea);
         event = SfmlCompat::Event{};
         for (size_t frame = 0; frame < c.frames.size(); ++frame) {
             SCOPED_TRACE(::testing::Message() << "frame " << frame + 1);
@@ -804,7 +807,7 @@ TEST_F(GameFrames, TheLastPolledEventSteers)
                 }
             }
             Deliver();
-            PollEvents(window, event);
+            PollEvents(window, event, playArea);
             PlayerStep(window, event, *player);
             EXPECT_EQ(c.frames[frame].input, player->input.x);
             EXPECT_EQ(0.0f, player->input.y);
