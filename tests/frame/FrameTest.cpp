@@ -15,8 +15,10 @@
 
 #include <chrono>
 #include <functional>
+#include <iomanip>
 #include <map>
 #include <set>
+#include <sstream>
 #include <type_traits>
 
 // GLX's own declaration, without its headers and their macros: the X connection of the current GL context.
@@ -95,6 +97,20 @@ std::ostream& operator<<(std::ostream& out, const Differences& found)
         out << ", first at " << found.x << "," << found.y << ": " << xdriver::ToString(found.shown) << " instead of "
             << xdriver::ToString(found.expected);
     return out;
+}
+
+// Every number of the game's state after a frame, exactly: the player, the frame-loop state, each enemy.
+std::string GameState(const Player& player)
+{
+    std::ostringstream state;
+    state << std::setprecision(9) << "player at " << player.posX << "," << player.posY << " moving "
+          << player.rigidbody->velocity.x << "," << player.rigidbody->velocity.y << ", " << player.points
+          << " points; input " << inputValue.x << ", " << totalEnemiesSpawned << " released, " << totalEnemiesPassed
+          << " finished, next in " << frameCount;
+    for (const std::unique_ptr<Enemy>& enemy : enemyList)
+        state << "; enemy at " << enemy->posX << "," << enemy->posY << " moving " << enemy->rigidbody->velocity.x
+              << "," << enemy->rigidbody->velocity.y;
+    return state.str();
 }
 
 // A game as main builds it, on the game's own window with the frame-rate limit lifted so tests run at full speed.
@@ -831,4 +847,125 @@ TEST_F(GameFrames, ACloseRequestAmongOtherEventsStillCloses)
     EXPECT_FALSE(window.isOpen());
     // Nothing is polled from a closed window: the record keeps the close request.
     EXPECT_TRUE(SfmlCompat::IsClosed(event));
+}
+
+// What a test does to the game's window before a frame.
+using WindowChange = std::function<void(sf::RenderWindow&, PlayArea&)>;
+
+// A whole game of its own, seeded as every other, in a window opened for a desktop of this size and changed before
+// the frames named: the state after every frame, and the window as it ends.
+struct Played {
+    std::vector<std::string> states;
+    sf::Vector2u windowSize;
+    sf::FloatRect viewport;
+    int finished;  // enemies, by the end
+};
+
+Played Play(const sf::Font& font, sf::Vector2u desktop, const std::map<int, WindowChange>& changes, int frames)
+{
+    GameSession session(font, seed);
+    PlayArea playArea = GamePlayArea();
+    playArea.frameRate = 0;
+    sf::RenderWindow window;
+    playArea.Open(window, desktop);
+    Played played;
+    for (int frame = 1; frame <= frames; ++frame) {
+        if (const auto change = changes.find(frame); change != changes.end())
+            change->second(window, playArea);
+        // The frame as RunFrame runs it, but for each new enemy's side: it comes from a random device of the
+        // enemy's own, which no seed replays, so every enemy here is pushed to the right.
+        PollEvents(window, session.event, playArea);
+        window.clear(sf::Color(0, 0, 0, 255));
+        PlayerStep(window, session.event, *session.player);
+        const int released = totalEnemiesSpawned;
+        SpawningStep(session.spawnSource);
+        if (totalEnemiesSpawned > released)
+            enemyList.back()->speed = std::fabs(enemyList.back()->speed);
+        EnemyPass(window, *session.player, session.scoreText);
+        RemoveFinishedEnemies();
+        EndOfGameStep(window, *session.player, session.scoreText);
+        window.draw(session.scoreText);
+        window.display();
+        played.states.push_back(GameState(*session.player));
+    }
+    played.windowSize = window.getSize();
+    played.viewport = window.getView().getViewport();
+    played.finished = totalEnemiesPassed;
+    return played;
+}
+
+// The game's state depends on nothing of its window: started on a small or a 4K screen, resized, or made fullscreen
+// and back mid-game, it plays frame by frame as in the plain 800 x 800 window, while the window shows the play area
+// square and whole at each size.
+TEST_F(GameFrames, TheSameGameAtEveryWindowSize)
+{
+    const auto resize = [](unsigned width, unsigned height) -> WindowChange {
+        return [=](sf::RenderWindow& window, PlayArea&) { window.setSize({width, height}); };
+    };
+    const WindowChange toggle = [](sf::RenderWindow& window, PlayArea& playArea) { playArea.ToggleFullscreen(window); };
+    struct Case {
+        const char* what;
+        sf::Vector2u desktop;
+        std::map<int, WindowChange> changes;
+        sf::Vector2u windowAtEnd;
+    };
+    const Case cases[] = {
+        {"started on a 1366 x 768 screen", {1366, 768}, {}, {668, 668}},
+        {"started on a 4K screen", {3840, 2160}, {}, {1600, 1600}},
+        {"resized mid-game", {1920, 1080}, {{200, resize(1000, 700)}, {400, resize(300, 900)}}, {300, 900}},
+        {"fullscreen and back mid-game", {1920, 1080}, {{300, toggle}, {600, toggle}}, {800, 800}},
+        {"fullscreen from a small screen's window", {1280, 720}, {{100, toggle}}, SfmlCompat::DesktopSize()},
+    };
+    // Past the first catches and points, and every window change above.
+    const int frames = 900;
+    const Played plain = Play(font, {1920, 1080}, {}, frames);
+    ASSERT_EQ(sf::Vector2u(800, 800), plain.windowSize);
+    ASSERT_GT(plain.finished, 0) << "nothing finished: the comparison would miss scoring";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Played played = Play(font, c.desktop, c.changes, frames);
+        for (int frame = 0; frame < frames; ++frame)
+            ASSERT_EQ(plain.states[frame], played.states[frame]) << "after frame " << frame + 1;
+        EXPECT_EQ(c.windowAtEnd, played.windowSize);
+        EXPECT_EQ(Letterbox({800, 800}, c.windowAtEnd), played.viewport);
+    }
+}
+
+// F11 from the keyboard: a press makes the game fullscreen and, like every event but an arrow key's press, ends a
+// push; a second press while the key is still down (a repeat) changes nothing; the next press after its release
+// brings back the window the game had.
+TEST_F(GameFrames, F11TogglesFullscreenAndEndsAPush)
+{
+    ShowWindow();
+    x.Focus(handle);
+    x.PressKey("Left");
+    Deliver();
+    Frame();
+    ASSERT_EQ(-1.0f, player->input.x);
+
+    x.PressKey("F11");
+    Deliver();
+    Frame();
+    EXPECT_EQ(0.0f, player->input.x) << "F11 ended no push";
+    ASSERT_TRUE(playArea.fullscreen);
+    EXPECT_EQ(SfmlCompat::DesktopSize(), window.getSize());
+    EXPECT_EQ(Letterbox({800, 800}, window.getSize()), window.getView().getViewport());
+
+    // The library made a new window for it, which takes the keyboard focus itself.
+    handle = SfmlCompat::NativeHandle(window);
+    ASSERT_TRUE(xdriver::PollUntil([&] { return x.IsShown(handle) && x.HasFocus(handle); }, xdriver::Limit(5s)))
+        << "the fullscreen window never showed with the focus";
+    x.PressKey("F11");
+    Deliver();
+    Frame();
+    EXPECT_TRUE(playArea.fullscreen) << "a repeat of F11 toggled";
+
+    x.ReleaseKey("F11");
+    x.PressKey("F11");
+    Deliver();
+    Frame();
+    EXPECT_FALSE(playArea.fullscreen);
+    EXPECT_EQ(sf::Vector2u(800, 800), window.getSize());
+    EXPECT_EQ(SfmlCompat::Rect(0, 0, 1, 1), window.getView().getViewport());
+    x.ReleaseHeldKeys();
 }
