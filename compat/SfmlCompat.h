@@ -82,6 +82,16 @@ inline bool IsFocusLost(const Event& event)
 #endif
 }
 
+// The window has gained the keyboard focus.
+inline bool IsFocusGained(const Event& event)
+{
+#if SFML_VERSION_MAJOR >= 3
+    return event && event->is<sf::Event::FocusGained>();
+#else
+    return event.type == sf::Event::GainedFocus;
+#endif
+}
+
 // The window has a new size.
 inline bool IsResized(const Event& event)
 {

@@ -58,13 +58,22 @@ void PlayArea::Handle(sf::RenderWindow& window, const SfmlCompat::Event& event)
     if (SfmlCompat::IsResized(event)) {
         Fit(window);
     } else if (SfmlCompat::IsKeyPress(event, sf::Keyboard::Key::F11)) {
-        if (!fullscreenKeyDown)
-            ToggleFullscreen(window);
+        fullscreenAsked = fullscreenAsked || !fullscreenKeyDown;
         fullscreenKeyDown = true;
     } else if (SfmlCompat::IsKeyRelease(event, sf::Keyboard::Key::F11) || SfmlCompat::IsFocusLost(event)) {
         // Elsewhere the key's release never reaches the window: the next press here is a new one.
         fullscreenKeyDown = false;
+    } else if (SfmlCompat::IsFocusGained(event) && fullscreenKeyDown) {
+        // A window made anew misses the release that came before it had the focus: ask the keyboard itself.
+        fullscreenKeyDown = sf::Keyboard::isKeyPressed(sf::Keyboard::Key::F11);
     }
+}
+
+void PlayArea::AfterEvents(sf::RenderWindow& window)
+{
+    if (fullscreenAsked && window.isOpen())
+        ToggleFullscreen(window);
+    fullscreenAsked = false;
 }
 
 void PlayArea::ToggleFullscreen(sf::RenderWindow& window)

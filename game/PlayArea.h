@@ -31,9 +31,12 @@ public:
 
     // Opens the window at its start size for a desktop of this size, centred on it, and fits the play area to it.
     void Open(sf::RenderWindow& window, sf::Vector2u desktop);
-    // What an event does to the window: a new size refits the play area, and a press of F11 (not its repeats)
-    // toggles fullscreen.
+    // What an event does to the window: a new size refits the play area, and a press of F11 (not its repeats) asks
+    // for fullscreen or back.
     void Handle(sf::RenderWindow& window, const SfmlCompat::Event& event);
+    // Once the events of a frame are drained, toggles fullscreen if F11 asked for it. Not sooner: making the window
+    // anew drops the events still queued for the old one, among them the key's release.
+    void AfterEvents(sf::RenderWindow& window);
     // Fullscreen on the screen's current mode, or back to the window it had before.
     void ToggleFullscreen(sf::RenderWindow& window);
     // Scales the play area into the window's current size.
@@ -43,6 +46,7 @@ public:
     std::string title;              // every window it opens has this title
     unsigned frameRate;             // and keeps to this frame-rate limit (0: none)
     bool fullscreen = false;
+    bool fullscreenAsked = false;    // F11 pressed in the events being drained
     bool fullscreenKeyDown = false;  // F11 held: the system's repeats of it toggle nothing
     sf::Vector2u windowedSize;      // the window to go back to from fullscreen
     sf::Vector2i windowedPosition;

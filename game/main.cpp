@@ -175,6 +175,7 @@ void PollEvents(sf::RenderWindow& window, SfmlCompat::Event& event, PlayArea& pl
         else
             playArea.Handle(window, event);
     }
+    playArea.AfterEvents(window);
 }
 
 // A press of Left or Right steers; any other last event means no steering.

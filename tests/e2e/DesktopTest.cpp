@@ -1,7 +1,9 @@
 // DesktopTest.cpp -- the game under what a desktop does to its window: the focus taken away while a key is held,
-// minimizing and restoring, and closing it from the window manager
+// minimizing and restoring, resizing, maximizing, fullscreen on F11, and closing it from the window manager
 #include "Harness.h"
 #include "Scene.h"
+
+#include <sstream>
 
 namespace e2e {
 namespace {
@@ -37,6 +39,32 @@ protected:
                 return player && condition(*player);
             },
             timeout);
+    }
+
+    // What the window shows once in view; nothing while it is between two sizes and cannot be read whole.
+    std::optional<Image> ShownFrame()
+    {
+        try {
+            x.BringIntoView(window);
+            return x.Capture(window);
+        } catch (const xdriver::Error&) {
+            return std::nullopt;
+        }
+    }
+
+    // Polls until the window has this size and shows the play area as it should; the last fault seen, if not.
+    bool WaitForLetterbox(int width, int height, std::string& fault)
+    {
+        fault = "never " + std::to_string(width) + "x" + std::to_string(height);
+        return xdriver::PollUntil(
+            [&] {
+                const std::optional<Image> frame = ShownFrame();
+                if (!frame || frame->Width() != width || frame->Height() != height)
+                    return false;
+                fault = LetterboxFault(*frame);
+                return fault.empty();
+            },
+            windowTimeout);
     }
 };
 
@@ -132,6 +160,82 @@ TEST_F(OnADesktop, MinimizedGoesOnAndRestoredDrawsAgain)
     ASSERT_TRUE(xdriver::PollUntil([&] { return !x.IsShown(window); }, windowTimeout)) << "never minimized again";
     const xdriver::ExitStatus status = CloseAndWait();
     EXPECT_EQ(0, status.code) << "closed while minimized: " << Describe(status);
+}
+
+std::string ToString(const xdriver::Geometry& area)
+{
+    std::ostringstream text;
+    text << area.width << "x" << area.height << " at (" << area.x << ", " << area.y << ")";
+    return text.str();
+}
+
+// Resized by another program or the window manager, and maximized: at each size the play area stays square, whole
+// and centred, its circles round, with black bars beside or below it.
+TEST_F(OnADesktop, ResizedOrMaximizedThePlayAreaStaysSquareAndWhole)
+{
+    struct Size {
+        int width, height;
+    };
+    const Size sizes[] = {{1000, 700}, {500, 900}, {801, 799}};
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(::testing::Message() << "resized to " << size.width << "x" << size.height);
+        x.Resize(window, size.width, size.height);
+        std::string fault;
+        EXPECT_TRUE(WaitForLetterbox(size.width, size.height, fault)) << fault;
+    }
+
+    const std::string manager = x.WindowManager();
+    if (manager.empty())
+        GTEST_SKIP() << "bare X has no window manager to maximize a window (the sizes above passed)";
+    const xdriver::Geometry before = x.ClientGeometry(window);
+    x.Maximize(window);
+    xdriver::Geometry client = before;
+    ASSERT_TRUE(xdriver::PollUntil(
+        [&] {
+            client = x.ClientGeometry(window);
+            return client.width > before.width && client.height > before.height;
+        },
+        windowTimeout))
+        << "never maximized: the window is " << ToString(client) << " (" << manager << ")";
+    std::string fault;
+    EXPECT_TRUE(WaitForLetterbox(client.width, client.height, fault)) << fault;
+    EXPECT_TRUE(process->Running());
+}
+
+// F11 makes the game fullscreen on the whole screen, the play area centred in it, and F11 again brings back the
+// window it had. The library makes a new window for each.
+TEST_F(OnADesktop, F11GoesFullscreenAndBack)
+{
+    if (const std::string why = NoKeyboardReason(); !why.empty())
+        GTEST_SKIP() << why;
+    const xdriver::Geometry screen = x.ScreenGeometry();
+    const xdriver::Geometry windowed = x.ClientGeometry(window);
+    struct Step {
+        const char* what;
+        int width, height;
+    };
+    const Step steps[] = {{"fullscreen", screen.width, screen.height}, {"back", windowed.width, windowed.height}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        GiveFocus(window);
+        x.PressKey("F11");
+        x.ReleaseKey("F11");
+        const xdriver::WindowId before = window;
+        ASSERT_TRUE(xdriver::PollUntil(
+            [&] {
+                const std::optional<xdriver::WindowId> found = x.FindWindow(game.title);
+                window = found.value_or(before);
+                return window != before;
+            },
+            windowTimeout))
+            << "no new window";
+        std::string fault;
+        EXPECT_TRUE(WaitForLetterbox(step.width, step.height, fault))
+            << fault << "; the window is " << ToString(x.ClientGeometry(window));
+    }
+    EXPECT_TRUE(process->Running());
+    const xdriver::ExitStatus status = CloseAndWait();
+    EXPECT_EQ(0, status.code) << Describe(status);
 }
 
 // The window manager's own close: Alt+F4, which openbox turns into the same request as its close button.

@@ -1,8 +1,9 @@
-// PlacementTest.cpp -- where each program's window opens on screens of the sizes players have: whole on the
-// screen, centred, and on a screen smaller than the window with its top-left corner on it
+// PlacementTest.cpp -- where each program's window opens on screens of the sizes players have, from a small laptop's
+// to 4K: the game's sized for the screen, the demo's at its own size, each whole on the screen with its window
+// manager's frame, centred; the game's play area whole and its circles round
 #include "Harness.h"
+#include "Scene.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -31,12 +32,11 @@ std::string ToString(const xdriver::Geometry& area)
     return text.str();
 }
 
-// Where the window's client area belongs on bare X: centred, and on a screen too small for it, against the
-// top or left edge. Nothing else moves it there, so it is exactly here.
+// Where the window's client area belongs on bare X: centred. Nothing else moves it there, so it is exactly here.
 xdriver::Geometry Expected(const Case& row)
 {
-    const int x = (row.screen.width - row.windowWidth) / 2, y = (row.screen.height - row.windowHeight) / 2;
-    return {std::max(x, 0), std::max(y, 0), row.windowWidth, row.windowHeight};
+    return {(row.screen.width - row.windowWidth) / 2, (row.screen.height - row.windowHeight) / 2, row.windowWidth,
+            row.windowHeight};
 }
 
 // Frames a window manager has to finish placing a window in: it does so in a few.
@@ -90,24 +90,15 @@ protected:
 TEST_P(Placement, WindowOpensWhollyOnTheScreenCentred)
 {
     const Case& row = GetParam();
-    const bool fits = row.windowWidth <= row.screen.width && row.windowHeight <= row.screen.height;
     const xdriver::DesktopKind kind = DesktopUnderTest();
-    if (kind != xdriver::DesktopKind::none && !fits)
-        GTEST_SKIP() << "the window is larger than the screen, and where it then goes is up to the window manager ("
-                     << NameOf(kind) << ")";
-    // SFML 2.6 centres a new window itself; on every other version the programs move it there once it is made.
     const SfmlVersion sfml = ProgramsSfml();
-    const bool libraryCentres = sfml.major == 2 && sfml.minor >= 6;
-    const bool createdOffScreen = (sfml.major == 2 && sfml.minor < 6) || (sfml.major == 3 && sfml.minor == 0);
-    if (createdOffScreen && kind == xdriver::DesktopKind::weston) {
-        GTEST_SKIP() << "weston's X window manager puts a window where it was created and ignores later moves: "
-                        "SFML " << sfml.major << "." << sfml.minor << " creates it partly off a screen of this size, "
-                        "and the programs can only move it after";
-    } else if (libraryCentres && kind == xdriver::DesktopKind::none && !fits) {
-        GTEST_SKIP() << "SFML " << sfml.major << "." << sfml.minor
-                     << " places the window itself, centred even where that puts its top-left corner off a screen "
-                        "smaller than the window, and the programs keep its placement: they mend only SFML 2.5's";
-    }
+    // SFML 2.6 centres a new window itself; 2.5 and 3.0 create it elsewhere, and the programs move it after.
+    const bool createdOffCentre = (sfml.major == 2 && sfml.minor < 6) || (sfml.major == 3 && sfml.minor == 0);
+    if (createdOffCentre && kind == xdriver::DesktopKind::weston)
+        GTEST_SKIP() << "weston's X window manager keeps a window where it was created, and puts it back there when "
+                        "it is moved or shown again: SFML " << sfml.major << "." << sfml.minor << " creates it off "
+                        "the centre (2.5 by the screen's width on both axes, 3.0 by the screen's size less half the "
+                        "window's), and the programs can only move it after";
 
     const xdriver::WindowId window = Open();
     xdriver::Geometry client = {};
@@ -123,37 +114,51 @@ TEST_P(Placement, WindowOpensWhollyOnTheScreenCentred)
         EXPECT_TRUE(placed) << ToString(client) << " instead of " << ToString(expected);
     } else {
         // The window manager frames it, shows it for a moment where it likes (weston at the top-left corner), and
-        // then moves it where the program asks. Once on the screen it stays there, frame after frame.
-        const bool placed = xdriver::PollUntil(
-            [&] {
-                client = x->ClientGeometry(window);
-                return WhollyOn(client, row.screen);
-            },
-            windowTimeout);
-        ASSERT_TRUE(placed) << ToString(client) << ", partly off the screen";
-        for (int frame = 0; frame < framesOnScreen; ++frame) {
+        // then moves it where the program asks. Once on the screen it stays there, frame and all, frame after frame.
+        xdriver::Geometry frame = {};
+        const auto whollyOn = [&] {
             client = x->ClientGeometry(window);
-            ASSERT_TRUE(WhollyOn(client, row.screen)) << ToString(client) << ", moved partly off the screen "
-                                                      << frame << " frames after it showed";
+            frame = x->FrameGeometry(window);
+            return WhollyOn(client, row.screen) && WhollyOn(frame, row.screen);
+        };
+        const bool placed = xdriver::PollUntil(whollyOn, windowTimeout);
+        ASSERT_TRUE(placed) << ToString(client) << " in a frame " << ToString(frame) << ", partly off the screen";
+        for (int repaint = 0; repaint < framesOnScreen; ++repaint) {
+            ASSERT_TRUE(whollyOn()) << ToString(client) << " in a frame " << ToString(frame)
+                                    << ", moved partly off the screen " << repaint << " frames after it showed";
             x->WaitForRepaint(window, frameTimeout);
         }
     }
     EXPECT_EQ(row.windowWidth, client.width);
     EXPECT_EQ(row.windowHeight, client.height);
-    EXPECT_EQ(fits, WhollyOn(client, row.screen)) << ToString(client);
+    EXPECT_TRUE(WhollyOn(client, row.screen)) << ToString(client);
+    if (row.program.name == game.name) {
+        std::string fault;
+        const bool whole = xdriver::PollUntil(
+            [&] {
+                fault = LetterboxFault(x->Capture(window));
+                return fault.empty();
+            },
+            frameTimeout);
+        EXPECT_TRUE(whole) << fault;
+    }
     EXPECT_TRUE(program->Running());
 }
 
-// Common desktop screens, a laptop's shorter than the game, and one smaller than the game both ways.
-const Screen screens[] = {{1920, 1080}, {1280, 1024}, {1366, 768}, {640, 480}};
+// Common desktop screens, where the game opens at its own size, and those where it opens smaller or larger: a
+// laptop's, the Steam Deck's, a 1920 x 1080 laptop's at 150 % (as X11 programs see it), an old one smaller than the
+// game both ways, and 4K.
+const Case gameCases[] = {
+    {game, 800, 800, {1920, 1080}}, {game, 800, 800, {1280, 1024}}, {game, 668, 668, {1366, 768}},
+    {game, 700, 700, {1280, 800}},  {game, 620, 620, {1280, 720}},  {game, 380, 380, {640, 480}},
+    {game, 1600, 1600, {3840, 2160}},
+};
 
 std::vector<Case> Cases()
 {
-    std::vector<Case> cases;
-    for (const Screen& screen : screens) {
-        cases.push_back({game, 800, 800, screen});
-        cases.push_back({demo, 200, 200, screen});
-    }
+    std::vector<Case> cases(std::begin(gameCases), std::end(gameCases));
+    for (const Case& row : gameCases)
+        cases.push_back({demo, 200, 200, row.screen});
     return cases;
 }
 

@@ -4,6 +4,7 @@
 #include "Image.h"
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace e2e {
@@ -23,5 +24,14 @@ std::vector<xdriver::Box> WholeEnemiesIn(const xdriver::Image& frame);
 
 // Some enemy's red is drawn over the box (it is caught that frame) and may hide part of it.
 bool EnemyOver(const xdriver::Image& frame, const xdriver::Box& box);
+
+// Where the game's 800 x 800 play area shows in a window of this size: the largest square that fits, centred, on
+// whole pixels (an odd pixel to spare goes right or below). The rest of the window is black bars.
+xdriver::Box PlayAreaIn(int width, int height);
+
+// What is wrong with how a frame of the game shows its play area, or "" if nothing: anything but black in the bars;
+// the player's circle not whole, not round, not of its size at the play area's scale, or not resting on the play
+// area's bottom edge; no score line in the play area's top-left corner. The player must not be steered before.
+std::string LetterboxFault(const xdriver::Image& frame);
 
 }  // namespace e2e

@@ -1,5 +1,5 @@
 // StormTest.cpp -- thousands of input events queued between two frames: the game drains them all in the next
-// frame, the last one steers and a close request among them still closes; resizing only stretches the picture.
+// frame, the last one steers and a close request among them still closes; resizing only scales the picture.
 // The demo shrugs off the same storms and closes only when asked.
 #include "Counted.h"
 #include "Scene.h"
@@ -136,12 +136,12 @@ TEST_F(DemoStorm, StaysOpenAndDrawing)
     EXPECT_EQ(0, status.code) << e2e::Describe(status);
 }
 
-// The game sets no view: the library's default view keeps its 800 x 800 scene and stretches it over whatever
-// size the window takes. The game itself does not react: the player stays where it was, the walls too.
+// Resized by another client, the game draws its play area square and whole in the middle of whatever size the
+// window takes, at that size's scale. The game itself does not react: the player stays where it was, the walls too.
 class Resized : public CountedTest {
 };
 
-TEST_F(Resized, TheSceneIsStretchedAndNothingMoves)
+TEST_F(Resized, ThePlayAreaIsScaledWholeAndNothingMoves)
 {
     struct Size {
         int width, height;
@@ -164,14 +164,7 @@ TEST_F(Resized, TheSceneIsStretchedAndNothingMoves)
         const xdriver::Image frame = x.WaitForRepaint(window, e2e::frameTimeout);
         ASSERT_EQ(size.width, frame.Width());
         ASSERT_EQ(size.height, frame.Height());
-        const std::optional<xdriver::Box> player = e2e::PlayerIn(frame);
-        ASSERT_TRUE(player);
-        // Scene pixel 350 to 449 across, 700 to 799 down, scaled; a pixel of give for the rasteriser.
-        const double sx = size.width / 800.0, sy = size.height / 800.0;
-        EXPECT_NEAR(350 * sx, player->left, 1.0);
-        EXPECT_NEAR(450 * sx - 1, player->right, 1.0);
-        EXPECT_NEAR(700 * sy, player->top, 1.0);
-        EXPECT_NEAR(800 * sy - 1, player->bottom, 1.0);
+        EXPECT_EQ("", e2e::LetterboxFault(frame));
     }
     EXPECT_TRUE(process->Running());
 }

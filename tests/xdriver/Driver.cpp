@@ -318,6 +318,21 @@ Geometry Driver::ClientGeometry(WindowId window)
     return {x, y, attributes.width, attributes.height};
 }
 
+Geometry Driver::ScreenGeometry()
+{
+    return {0, 0, DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display))};
+}
+
+Geometry Driver::FrameGeometry(WindowId window)
+{
+    const Window topLevel = TopLevelOf(display, window);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, topLevel, &attributes);
+    Check("cannot read the frame of window " + HexId(window));
+    const int border = attributes.border_width;
+    return {attributes.x, attributes.y, attributes.width + 2 * border, attributes.height + 2 * border};
+}
+
 void Driver::Place(WindowId window, int x, int y)
 {
     XMoveWindow(display, window, x, y);
@@ -415,6 +430,18 @@ void Driver::Activate(WindowId window)
     XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
                &request);
     Check("cannot ask for window " + HexId(window) + " to be made active");
+}
+
+void Driver::Maximize(WindowId window)
+{
+    // _NET_WM_STATE_ADD (1) of both axes, from a pager (source 2), which a window manager obeys at once.
+    XEvent request = ClientMessageAbout(window, XInternAtom(display, "_NET_WM_STATE", False), 1);
+    request.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    request.xclient.data.l[2] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    request.xclient.data.l[3] = 2;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &request);
+    Check("cannot ask for window " + HexId(window) + " to be maximized");
 }
 
 void Driver::Minimize(WindowId window)

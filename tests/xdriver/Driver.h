@@ -59,6 +59,10 @@ public:
     bool IsShown(WindowId window);
 
     Geometry ClientGeometry(WindowId window);
+    // The whole screen: (0, 0) and its size.
+    Geometry ScreenGeometry();
+    // The window with whatever frame a window manager put around it, its position on the screen.
+    Geometry FrameGeometry(WindowId window);
     // Moves and resizes it directly, as only a window manager otherwise would.
     void Place(WindowId window, int x, int y);
     void Resize(WindowId window, int width, int height);
@@ -74,6 +78,8 @@ public:
     std::string WindowManager();
     // Asks the window manager to make it the active window (_NET_ACTIVE_WINDOW), as a click on it does.
     void Activate(WindowId window);
+    // Asks the window manager to maximize it (_NET_WM_STATE), as the title bar's button does.
+    void Maximize(WindowId window);
     // Asks the window manager to minimize it, and to show it again.
     void Minimize(WindowId window);
     void Restore(WindowId window);
