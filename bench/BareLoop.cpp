@@ -51,8 +51,10 @@ int main(int argc, char** argv)
         return 1;
 
     sf::RenderWindow window;
-    SfmlCompat::Open(window, SfmlCompat::Mode(800, 800, 32), "Bare loop", sf::Style::Default, sf::ContextSettings());
+    SfmlCompat::Open(window, SfmlCompat::Mode(options.window, options.window, 32), "Bare loop", sf::Style::Default,
+                     sf::ContextSettings());
     window.setFramerateLimit(static_cast<unsigned>(options.limit));
+    window.setView(sf::View(sf::Vector2f(400.0f, 400.0f), sf::Vector2f(800.0f, 800.0f)));
     sf::Font font;
     if (!SfmlCompat::LoadFont(font, PELMORA_FONT_PATH))
         return 1;

@@ -20,9 +20,10 @@
 #include <vector>
 
 // Command line shared by both frame programs: --frames N --skip N --limit FPS --record FILE --replay FILE
-// --intervals FILE --desktop WIDTHxHEIGHT. Frames before --skip warm up (shader compilation, the game's first
-// releases) and are not measured. The game's window opens at the size it has on a desktop of --desktop's size
-// (default: the one it runs on).
+// --intervals FILE --desktop WIDTHxHEIGHT --window SIDE. Frames before --skip warm up (shader compilation, the
+// game's first releases) and are not measured. The game's window opens at the size it takes on a desktop of
+// --desktop's size (default: the one it runs on); the bare loop's is --window pixels square (default 800), its
+// 800 x 800 scene scaled to fill it.
 struct FrameOptions {
     int frames = 720;
     int skip = 60;
@@ -31,6 +32,7 @@ struct FrameOptions {
     std::string replay;
     std::string intervals;
     sf::Vector2u desktop;  // 0 x 0: the real one
+    unsigned window = 800;
 
     static FrameOptions Parse(int argc, char** argv)
     {
@@ -51,6 +53,8 @@ struct FrameOptions {
             else if (key == "--intervals")
                 options.intervals = value;
             else if (key == "--desktop" && std::sscanf(value, "%ux%u", &options.desktop.x, &options.desktop.y) == 2)
+                continue;
+            else if (key == "--window" && std::sscanf(value, "%u", &options.window) == 1 && options.window > 0)
                 continue;
             else {
                 std::cerr << "unknown option " << key << "\n";

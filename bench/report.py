@@ -114,6 +114,14 @@ ratios = [g["cpu_ms_per_frame"] / b["cpu_ms_per_frame"] for g, b in zip(cpu_game
 row("  same, median of the per-run ratios (each game run against the bare run after it)", f"{statistics.median(ratios):.3f} ×", "—",
     f"range {min(ratios):.3f}–{max(ratios):.3f}", "≤ 1.05 ×", statistics.median(ratios) <= 1.05)
 
+# The same frame with the window at other sizes, against the bare loop at that size: software rendering's cost
+# grows with the pixels drawn, the game's own part of it should not.
+for size, why, who in [("620 x 620", "a 1280 x 720 screen", "small"), ("1600 x 1600", "a 4K screen", "double")]:
+    sized_game, sized_bare = runs(f"sized-game-{who}-*.txt"), runs(f"sized-bare-{who}-*.txt")
+    sg, sb = median(sized_game, "cpu_ms_per_frame"), median(sized_bare, "cpu_ms_per_frame")
+    row(f"  same, the window at {size} (as on {why}; {sg / game_cpu:.2f} × the game's at 800 x 800)",
+        f"{sg:.3f} ms", f"{sb:.3f} ms", f"{sg / sb:.3f} ×", "≤ 1.05 ×", sg / sb <= 1.05)
+
 counts = {}
 with open(os.path.join(out, "instructions.txt")) as f:
     for line in f:

@@ -40,32 +40,6 @@ protected:
             },
             timeout);
     }
-
-    // What the window shows once in view; nothing while it is between two sizes and cannot be read whole.
-    std::optional<Image> ShownFrame()
-    {
-        try {
-            x.BringIntoView(window);
-            return x.Capture(window);
-        } catch (const xdriver::Error&) {
-            return std::nullopt;
-        }
-    }
-
-    // Polls until the window has this size and shows the play area as it should; the last fault seen, if not.
-    bool WaitForLetterbox(int width, int height, std::string& fault)
-    {
-        fault = "never " + std::to_string(width) + "x" + std::to_string(height);
-        return xdriver::PollUntil(
-            [&] {
-                const std::optional<Image> frame = ShownFrame();
-                if (!frame || frame->Width() != width || frame->Height() != height)
-                    return false;
-                fault = LetterboxFault(*frame);
-                return fault.empty();
-            },
-            windowTimeout);
-    }
 };
 
 // A held key steers only while the game has the focus: taken away, the player coasts off the wall it was pushed
@@ -236,6 +210,31 @@ TEST_F(OnADesktop, F11GoesFullscreenAndBack)
     EXPECT_TRUE(process->Running());
     const xdriver::ExitStatus status = CloseAndWait();
     EXPECT_EQ(0, status.code) << Describe(status);
+}
+
+// Closed while fullscreen, the game ends as from its window.
+TEST_F(OnADesktop, ClosedWhileFullscreenExitsWithZero)
+{
+    if (const std::string why = NoKeyboardReason(); !why.empty())
+        GTEST_SKIP() << why;
+    const xdriver::Geometry screen = x.ScreenGeometry();
+    GiveFocus(window);
+    x.PressKey("F11");
+    x.ReleaseKey("F11");
+    const xdriver::WindowId before = window;
+    ASSERT_TRUE(xdriver::PollUntil(
+        [&] {
+            window = x.FindWindow(game.title).value_or(before);
+            if (window == before)
+                return false;
+            const xdriver::Geometry client = x.ClientGeometry(window);
+            return client.width == screen.width && client.height == screen.height;
+        },
+        windowTimeout))
+        << "never fullscreen";
+    const xdriver::ExitStatus status = CloseAndWait();
+    EXPECT_EQ(0, status.code) << Describe(status);
+    EXPECT_EQ("", Stdout());
 }
 
 // The window manager's own close: Alt+F4, which openbox turns into the same request as its close button.

@@ -1,6 +1,8 @@
 // Harness.cpp -- temporary folders, starting and stopping the program under test, polling its frames
 #include "Harness.h"
 
+#include "Scene.h"
+
 #include <SFML/Config.hpp>
 
 #include <cstdio>
@@ -143,6 +145,26 @@ bool ProgramTest::WaitForFrame(const std::function<bool(const xdriver::Image&)>&
                                std::chrono::milliseconds timeout, std::chrono::milliseconds interval)
 {
     return xdriver::PollUntil([&] { return condition(Frame()); }, timeout, interval);
+}
+
+bool ProgramTest::WaitForLetterbox(int width, int height, std::string& fault)
+{
+    fault = "never " + std::to_string(width) + "x" + std::to_string(height);
+    return xdriver::PollUntil(
+        [&] {
+            std::optional<xdriver::Image> frame;
+            try {
+                x.BringIntoView(window);
+                frame = x.Capture(window);
+            } catch (const xdriver::Error&) {
+                return false;
+            }
+            if (frame->Width() != width || frame->Height() != height)
+                return false;
+            fault = LetterboxFault(*frame);
+            return fault.empty();
+        },
+        windowTimeout);
 }
 
 xdriver::ExitStatus ProgramTest::CloseAndWait()

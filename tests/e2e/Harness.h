@@ -103,6 +103,10 @@ protected:
     bool WaitForFrame(const std::function<bool(const xdriver::Image&)>& condition,
                       std::chrono::milliseconds timeout = frameTimeout,
                       std::chrono::milliseconds interval = std::chrono::milliseconds(5));
+    // Polls until the window has this size and shows the game's play area as it should (LetterboxFault); false
+    // after the timeout, with the last fault seen. Brought into view first, and read only once it is readable
+    // whole: a window between two sizes may not be.
+    bool WaitForLetterbox(int width, int height, std::string& fault);
     // Close request, then the exit status.
     xdriver::ExitStatus CloseAndWait();
     std::string Stdout() const;

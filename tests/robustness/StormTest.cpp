@@ -157,14 +157,8 @@ TEST_F(Resized, ThePlayAreaIsScaledWholeAndNothingMoves)
     for (const Size& size : sizes) {
         SCOPED_TRACE(::testing::Message() << size.width << "x" << size.height);
         x.Resize(window, size.width, size.height);
-        x.BringIntoView(window);
-        // A frame already past its events when the size changed is drawn for the old size; the one after the
-        // next repaint began after the change, and has seen it.
-        x.WaitForRepaint(window, e2e::frameTimeout);
-        const xdriver::Image frame = x.WaitForRepaint(window, e2e::frameTimeout);
-        ASSERT_EQ(size.width, frame.Width());
-        ASSERT_EQ(size.height, frame.Height());
-        EXPECT_EQ("", e2e::LetterboxFault(frame));
+        std::string fault;
+        EXPECT_TRUE(WaitForLetterbox(size.width, size.height, fault)) << fault;
     }
     EXPECT_TRUE(process->Running());
 }

@@ -323,6 +323,31 @@ Geometry Driver::ScreenGeometry()
     return {0, 0, DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display))};
 }
 
+WindowId Driver::InnerWindow(WindowId window)
+{
+    Window root, parent;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    WindowId inner = window;
+    long largest = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) != 0) {
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes attributes;
+            if (!Viewable(display, children[i], attributes))
+                continue;
+            const long area = static_cast<long>(attributes.width) * attributes.height;
+            if (area > largest) {
+                largest = area;
+                inner = children[i];
+            }
+        }
+    }
+    if (children)
+        XFree(children);
+    Check("cannot read the windows inside window " + HexId(window));
+    return inner;
+}
+
 Geometry Driver::FrameGeometry(WindowId window)
 {
     const Window topLevel = TopLevelOf(display, window);

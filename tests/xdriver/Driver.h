@@ -61,6 +61,9 @@ public:
     Geometry ClientGeometry(WindowId window);
     // The whole screen: (0, 0) and its size.
     Geometry ScreenGeometry();
+    // The largest mapped window inside it, or the window itself if it has none: where Wine, on a desktop of its
+    // own, draws a program's client area inside the frame it draws itself.
+    WindowId InnerWindow(WindowId window);
     // The window with whatever frame a window manager put around it, its position on the screen.
     Geometry FrameGeometry(WindowId window);
     // Moves and resizes it directly, as only a window manager otherwise would.
