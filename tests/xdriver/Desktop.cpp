@@ -37,8 +37,8 @@ using namespace std::chrono_literals;
 
 // Only a program that does not start stops a test here; a loaded machine may take a while.
 const auto startTimeout = Limit(30s);
-// How long a desktop session has to end on SIGTERM before it is killed: KWin takes a second or two.
-const auto endTimeout = Limit(5s);
+// How long a killed desktop session's processes have to be reaped.
+const auto reapTimeout = Limit(5s);
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
@@ -80,7 +80,7 @@ pid_t Spawn(std::vector<std::string> words, const Environment& environment, cons
 }
 
 // The keeper of a desktop session (see SpawnSession): runs the program in a process group of its own, waits until
-// it is told to stop or the program has ended, then ends the whole group, reaps it and removes folder.
+// it is told to stop or the program has ended, then kills the whole group, reaps it and removes folder.
 [[noreturn]] void KeepSession(std::vector<std::string>& words, const Environment& environment, int log,
                               const std::string& folder, const sigset_t& signals, const sigset_t& original)
 {
@@ -120,35 +120,27 @@ pid_t Spawn(std::vector<std::string> words, const Environment& environment, cons
             for (pid_t pid; (pid = waitpid(-1, nullptr, WNOHANG)) > 0;)
                 ended = ended || pid == program;
         }
+        // Killed outright, not asked to end: KWin, asked, may crash as the bus goes first and then start itself
+        // anew, on whatever X server has its display's number by then. Nothing of a session is worth keeping; its
+        // files are all in folder.
+        kill(-program, SIGKILL);
         const sigset_t childEnded = [] {
             sigset_t set;
             sigemptyset(&set);
             sigaddset(&set, SIGCHLD);
             return set;
         }();
-        bool killed = false;
-        auto deadline = std::chrono::steady_clock::now() + endTimeout;
-        for (bool reaped = true;;) {
-            // dbus-run-session ends on SIGTERM alone; the bus and the window manager get it from here. Again after
-            // each end: KWin, crashing as the bus goes first, starts itself anew a second later, and would take the
-            // next test's X server of the same number as its own.
-            if (reaped && !killed)
-                kill(-program, SIGTERM);
+        const auto deadline = std::chrono::steady_clock::now() + reapTimeout;
+        for (;;) {
             pid_t pid;
-            reaped = false;
-            while ((pid = waitpid(-1, nullptr, WNOHANG)) > 0)
-                reaped = true;
+            while ((pid = waitpid(-1, nullptr, WNOHANG)) > 0) {
+            }
             if (pid < 0)
                 break;  // none left
+            // Something outside the group that does not end is not the keeper's to wait on for ever.
             const auto left = deadline - std::chrono::steady_clock::now();
-            if (left <= 0s) {
-                if (killed)
-                    break;  // something outside the group that will not end: not ours to wait on for ever
-                kill(-program, SIGKILL);
-                killed = true;
-                deadline = std::chrono::steady_clock::now() + endTimeout;
-                continue;
-            }
+            if (left <= 0s)
+                break;
             const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
             const timespec wait = {static_cast<time_t>(seconds.count()),
                                    static_cast<long>(std::chrono::nanoseconds(left - seconds).count())};
@@ -447,8 +439,25 @@ void Desktop::StartSession()
         std::filesystem::remove_all(folder, ignored);
         throw std::runtime_error("cannot make " + logPath + ": " + strerror(errno));
     }
+    // The session bus as the system's session.conf sets it up, but listening in the runtime folder rather than in
+    // /tmp, where a killed bus would leave its socket.
+    const std::string busConfig = folder + "/bus.conf";
+    std::ofstream(busConfig) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                                " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                                "<busconfig>\n"
+                                "  <type>session</type>\n"
+                                "  <keep_umask/>\n"
+                                "  <listen>unix:dir=" << folder << "/runtime</listen>\n"
+                                "  <auth>EXTERNAL</auth>\n"
+                                "  <standard_session_servicedirs/>\n"
+                                "  <policy context=\"default\">\n"
+                                "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                                "    <allow eavesdrop=\"true\"/>\n"
+                                "    <allow own=\"*\"/>\n"
+                                "  </policy>\n"
+                                "</busconfig>\n";
     const char* name = kind == DesktopKind::mutter ? "mutter" : "KWin";
-    std::vector<std::string> words = {"dbus-run-session", "--"};
+    std::vector<std::string> words = {"dbus-run-session", "--config-file=" + busConfig, "--"};
     if (kind == DesktopKind::mutter)
         words.insert(words.end(), {"mutter", "--x11", "--replace", "--sm-disable"});
     else
