@@ -94,6 +94,7 @@ pid_t Spawn(std::vector<std::string> words, const Environment& environment, cons
     signal(SIGCHLD, SIG_DFL);
 
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
