@@ -57,8 +57,10 @@ quick_packages="libgtest-dev libbenchmark-dev libopengl-dev libglx-dev"
 test_packages="$quick_packages desktop-file-utils librsvg2-bin man-db fonts-dejavu-core"
 # What the checks of the scripts need.
 check_packages="shellcheck"
-# The desktops the window tests also run under: a window manager on Xvfb, and a Wayland compositor with Xwayland.
-desktop_packages="openbox weston xwayland"
+# The desktops the window tests also run under: window managers on Xvfb (openbox; GNOME's mutter and KDE's KWin,
+# each under dbus-run-session, from dbus-daemon; KWin with the Breeze frames every Plasma desktop has, which
+# kwin-x11 alone does not bring), and a Wayland compositor with Xwayland.
+desktop_packages="openbox mutter kwin-x11 kwin-style-breeze dbus-daemon weston xwayland"
 # What the install tests need: the software-centre validator; and the lint tests, git.
 test_packages="$test_packages appstream git"
 

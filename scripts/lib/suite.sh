@@ -80,7 +80,7 @@ skip_reasons() {
 run_desktop_suites() {
   local dir=$1 desktop status=0
   shift
-  for desktop in openbox weston; do
+  for desktop in openbox weston mutter kwin; do
     # weston's tests give its Xwayland a private /tmp/.X11-unix in a mount namespace of their own, which needs the
     # root to be a mount point; in a plain chroot it is not, and the mount would reach the host's namespace.
     if [ "$desktop" = weston ] && command -v mountpoint >/dev/null && ! mountpoint -q /; then

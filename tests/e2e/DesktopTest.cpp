@@ -96,7 +96,8 @@ TEST_F(OnADesktop, MinimizedGoesOnAndRestoredDrawsAgain)
 {
     const std::string manager = x.WindowManager();
     if (manager.empty())
-        GTEST_SKIP() << "bare X has no window manager to minimize a window (PELMORA_DESKTOP=openbox has one)";
+        GTEST_SKIP() << "bare X has no window manager to minimize a window (PELMORA_DESKTOP=openbox, mutter or kwin "
+                        "has one)";
     if (DesktopUnderTest() == xdriver::DesktopKind::weston)
         GTEST_SKIP() << "weston's X window manager (" << manager << ") has no minimized state for X windows: it "
                         "leaves a WM_CHANGE_STATE request unanswered";
@@ -114,11 +115,12 @@ TEST_F(OnADesktop, MinimizedGoesOnAndRestoredDrawsAgain)
         return !before.empty();
     })) << "no enemy in sight";
     x.Minimize(window);
-    ASSERT_TRUE(xdriver::PollUntil([&] { return !x.IsShown(window); }, windowTimeout)) << "never minimized";
+    ASSERT_TRUE(xdriver::PollUntil([&] { return x.IsMinimized(window); }, windowTimeout)) << "never minimized";
     ASSERT_TRUE(process->Running()) << "ended when minimized";
 
     x.Restore(window);
-    ASSERT_TRUE(xdriver::PollUntil([&] { return x.IsShown(window); }, windowTimeout)) << "never restored";
+    ASSERT_TRUE(xdriver::PollUntil([&] { return !x.IsMinimized(window) && x.IsShown(window); }, windowTimeout))
+        << "never restored";
     x.BringIntoView(window);
     // Shown again, the window is blank until the game draws into it: a frame with the player, and the enemies
     // moved on from where they were before.
@@ -131,7 +133,7 @@ TEST_F(OnADesktop, MinimizedGoesOnAndRestoredDrawsAgain)
     ASSERT_TRUE(process->Running());
 
     x.Minimize(window);
-    ASSERT_TRUE(xdriver::PollUntil([&] { return !x.IsShown(window); }, windowTimeout)) << "never minimized again";
+    ASSERT_TRUE(xdriver::PollUntil([&] { return x.IsMinimized(window); }, windowTimeout)) << "never minimized again";
     const xdriver::ExitStatus status = CloseAndWait();
     EXPECT_EQ(0, status.code) << "closed while minimized: " << Describe(status);
 }
@@ -237,12 +239,16 @@ TEST_F(OnADesktop, ClosedWhileFullscreenExitsWithZero)
     EXPECT_EQ("", Stdout());
 }
 
-// The window manager's own close: Alt+F4, which openbox turns into the same request as its close button.
+// The window manager's own close: Alt+F4, which openbox, mutter and KWin each turn into the same request as their
+// close button.
 TEST_F(OnADesktop, AltF4ClosesTheGameWithStatusZero)
 {
-    if (DesktopUnderTest() != xdriver::DesktopKind::openbox)
-        GTEST_SKIP() << "Alt+F4 is openbox's key for its close action (PELMORA_DESKTOP=openbox); here it is "
-                     << NameOf(DesktopUnderTest());
+    const xdriver::DesktopKind kind = DesktopUnderTest();
+    if (kind != xdriver::DesktopKind::openbox && kind != xdriver::DesktopKind::mutter &&
+        kind != xdriver::DesktopKind::kwin)
+        GTEST_SKIP() << "Alt+F4 is the close key of openbox, mutter and KWin (PELMORA_DESKTOP=openbox, mutter or "
+                        "kwin); here it is "
+                     << NameOf(kind);
     GiveFocus(window);
     x.PressKey("Alt_L");
     x.PressKey("F4");

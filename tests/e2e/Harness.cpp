@@ -132,7 +132,9 @@ void ProgramTest::GiveFocus(xdriver::WindowId to)
         return;
     }
     x.Activate(to);
-    if (!xdriver::PollUntil([&] { return x.HasFocus(to); }, windowTimeout))
+    // KWin and openbox may give the X focus a moment before they name the window active, the one their own keys
+    // (Alt+F4) act on.
+    if (!xdriver::PollUntil([&] { return x.HasFocus(to) && x.IsActive(to); }, windowTimeout))
         throw xdriver::Error("the window manager (" + x.WindowManager() + ") did not give the focus to the window");
 }
 

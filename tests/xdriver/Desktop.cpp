@@ -1,10 +1,13 @@
-// Desktop.cpp -- starting Xvfb, openbox or weston with Xwayland for a test, and waiting until each is ready
+// Desktop.cpp -- starting Xvfb, openbox, mutter, KWin or weston with Xwayland for a test, and waiting until each is
+// ready
 #include "Desktop.h"
 
 #include "Driver.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -34,10 +37,24 @@ using namespace std::chrono_literals;
 
 // Only a program that does not start stops a test here; a loaded machine may take a while.
 const auto startTimeout = Limit(30s);
+// How long a killed desktop session's processes have to be reaped.
+const auto reapTimeout = Limit(5s);
+
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+// Sets each variable in this process, or unsets it where its value is empty.
+void SetEnvironment(const Environment& environment)
+{
+    for (const auto& [name, value] : environment) {
+        if (value.empty())
+            unsetenv(name.c_str());
+        else
+            setenv(name.c_str(), value.c_str(), 1);
+    }
+}
 
 // Starts a program that ends with this process (and with a test killed for its timeout), its output to log.
-pid_t Spawn(std::vector<std::string> words, const std::vector<std::pair<std::string, std::string>>& environment,
-            const std::string& log)
+pid_t Spawn(std::vector<std::string> words, const Environment& environment, const std::string& log)
 {
     std::vector<char*> argv;
     argv.reserve(words.size() + 1);
@@ -52,18 +69,115 @@ pid_t Spawn(std::vector<std::string> words, const std::vector<std::pair<std::str
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (getppid() != parent)
             _exit(1);
-        for (const auto& [name, value] : environment) {
-            if (value.empty())
-                unsetenv(name.c_str());
-            else
-                setenv(name.c_str(), value.c_str(), 1);
-        }
+        SetEnvironment(environment);
         const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         dup2(out, STDOUT_FILENO);
         dup2(out, STDERR_FILENO);
         execvp(argv[0], argv.data());
         _exit(127);
     }
+    return pid;
+}
+
+// The keeper of a desktop session (see SpawnSession): runs the program in a process group of its own, waits until
+// it is told to stop or the program has ended, then kills the whole group, reaps it and removes folder.
+[[noreturn]] void KeepSession(std::vector<std::string>& words, const Environment& environment, int log,
+                              const std::string& folder, const sigset_t& signals, const sigset_t& original)
+{
+    dup2(log, STDOUT_FILENO);
+    dup2(log, STDERR_FILENO);
+    // Not a single connection of the test's held open here: an X server must see its clients leave.
+    close_range(3, ~0U, 0);
+    // What the session leaves behind when dbus-run-session goes (the bus, the services it started) is the keeper's
+    // to reap, not init's.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    signal(SIGCHLD, SIG_DFL);
+
+    std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const pid_t keeper = getpid();
+    const pid_t program = fork();
+    if (program == 0) {
+        setpgid(0, 0);
+        sigprocmask(SIG_SETMASK, &original, nullptr);
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != keeper)
+            _exit(1);
+        SetEnvironment(environment);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    if (program > 0) {
+        setpgid(program, program);
+        bool ended = false;
+        while (!ended) {
+            int got = 0;
+            sigwait(&signals, &got);
+            if (got != SIGCHLD)
+                break;
+            for (pid_t pid; (pid = waitpid(-1, nullptr, WNOHANG)) > 0;)
+                ended = ended || pid == program;
+        }
+        // Killed outright, not asked to end: KWin, asked, may crash as the bus goes first and then start itself
+        // anew, on whatever X server has its display's number by then. Nothing of a session is worth keeping; its
+        // files are all in folder.
+        kill(-program, SIGKILL);
+        const sigset_t childEnded = [] {
+            sigset_t set;
+            sigemptyset(&set);
+            sigaddset(&set, SIGCHLD);
+            return set;
+        }();
+        const auto deadline = std::chrono::steady_clock::now() + reapTimeout;
+        for (;;) {
+            pid_t pid;
+            while ((pid = waitpid(-1, nullptr, WNOHANG)) > 0) {
+            }
+            if (pid < 0)
+                break;  // none left
+            // Something outside the group that does not end is not the keeper's to wait on for ever.
+            const auto left = deadline - std::chrono::steady_clock::now();
+            if (left <= 0s)
+                break;
+            const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+            const timespec wait = {static_cast<time_t>(seconds.count()),
+                                   static_cast<long>(std::chrono::nanoseconds(left - seconds).count())};
+            sigtimedwait(&childEnded, nullptr, &wait);
+        }
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    _exit(program > 0 ? 0 : 127);
+}
+
+// Starts a desktop session (dbus-run-session with its window manager) under a keeper process that ends with this
+// process, as Spawn's programs do, and takes the rest of the session with it: killing dbus-run-session alone
+// leaves its bus and window manager running. The keeper also removes folder, the session's home, once all of it
+// has ended. Its output goes to log, an open file. Returns the keeper's id: it ends once the session has.
+pid_t SpawnSession(std::vector<std::string> words, const Environment& environment, int log,
+                   const std::string& folder)
+{
+    sigset_t signals, original;
+    sigemptyset(&signals);
+    for (const int stop : {SIGTERM, SIGINT, SIGHUP, SIGCHLD})
+        sigaddset(&signals, stop);
+    // Blocked from before the keeper exists, so that a stop sent early waits for it rather than killing it.
+    sigprocmask(SIG_BLOCK, &signals, &original);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            raise(SIGTERM);  // pending, and taken as the stop
+        KeepSession(words, environment, log, folder, signals, original);
+    }
+    const int error = errno;
+    sigprocmask(SIG_SETMASK, &original, nullptr);
+    if (pid < 0)
+        throw std::runtime_error(std::string("fork: ") + strerror(error));
     return pid;
 }
 
@@ -167,6 +281,21 @@ void WaitForManager(const std::string& name, pid_t manager)
     XCloseDisplay(display);
 }
 
+// The server's keyboard becomes XTest's at the first key a test types, and the desktop's shortcut keeper (KWin's
+// kglobalaccel) then gives up every key it holds and takes them again: for a moment Alt+F4 would reach the game.
+// A key typed before the desktop starts makes that switch while nothing is listening.
+void TypeFirstKey(const std::string& name)
+{
+    ::Display* display = XOpenDisplay(name.c_str());
+    if (!display)
+        throw std::runtime_error("cannot connect to display " + name);
+    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+    XTestFakeKeyEvent(display, shift, True, CurrentTime);
+    XTestFakeKeyEvent(display, shift, False, CurrentTime);
+    XSync(display, False);
+    XCloseDisplay(display);
+}
+
 // Without root: a user namespace of this process's own, where it may mount, mapped to its own user and group.
 bool OwnUserNamespace()
 {
@@ -222,7 +351,11 @@ DesktopKind RequestedDesktop()
         return DesktopKind::openbox;
     if (name == "weston")
         return DesktopKind::weston;
-    throw std::runtime_error("PELMORA_DESKTOP=" + name + ": not none, openbox or weston");
+    if (name == "mutter")
+        return DesktopKind::mutter;
+    if (name == "kwin")
+        return DesktopKind::kwin;
+    throw std::runtime_error("PELMORA_DESKTOP=" + name + ": not none, openbox, weston, mutter or kwin");
 }
 
 const char* NameOf(DesktopKind kind)
@@ -232,6 +365,10 @@ const char* NameOf(DesktopKind kind)
         return "openbox";
     case DesktopKind::weston:
         return "weston";
+    case DesktopKind::mutter:
+        return "mutter";
+    case DesktopKind::kwin:
+        return "kwin";
     default:
         return "none";
     }
@@ -247,6 +384,8 @@ Desktop::Desktop(DesktopKind kind, int width, int height) : kind(kind)
     display = server->Display();
     if (kind == DesktopKind::openbox)
         StartOpenbox();
+    else if (kind == DesktopKind::mutter || kind == DesktopKind::kwin)
+        StartSession();
 }
 
 Desktop::~Desktop()
@@ -264,6 +403,83 @@ void Desktop::StartOpenbox()
         Stop();
         throw std::runtime_error(std::string("openbox did not start (is it installed?): ") + error.what());
     }
+}
+
+void Desktop::StartSession()
+{
+    std::string folder = (std::filesystem::temp_directory_path() / "pelmora-desktop-XXXXXX").string();
+    if (!mkdtemp(folder.data()))
+        throw std::runtime_error("cannot make a folder from " + folder);
+    // A home, settings, caches and a runtime folder of its own: the user's are neither read nor written, and the
+    // keeper removes these with the session.
+    const Environment environment = {
+        {"DISPLAY", display},
+        {"HOME", folder + "/home"},
+        {"XDG_CONFIG_HOME", folder + "/config"},
+        {"XDG_DATA_HOME", folder + "/data"},
+        {"XDG_CACHE_HOME", folder + "/cache"},
+        {"XDG_STATE_HOME", folder + "/state"},
+        {"XDG_RUNTIME_DIR", folder + "/runtime"},
+        // dbus-run-session's bus, no session manager, and nothing of a desktop the tests may run inside.
+        {"DBUS_SESSION_BUS_ADDRESS", ""},
+        {"SESSION_MANAGER", ""},
+        {"WAYLAND_DISPLAY", ""},
+        {"XDG_SESSION_TYPE", ""},
+        {"XDG_CURRENT_DESKTOP", ""},
+        {"KDE_FULL_SESSION", ""},
+        {"DESKTOP_SESSION", ""},
+    };
+    for (const auto& [name, value] : environment) {
+        if (name == "HOME" || name.compare(0, 4, "XDG_") == 0)
+            mkdir(value.c_str(), 0700);
+    }
+    const std::string logPath = folder + "/session.log";
+    const int log = open(logPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    std::error_code ignored;
+    if (log < 0) {
+        std::filesystem::remove_all(folder, ignored);
+        throw std::runtime_error("cannot make " + logPath + ": " + strerror(errno));
+    }
+    // The session bus as the system's session.conf sets it up, but listening in the runtime folder rather than in
+    // /tmp, where a killed bus would leave its socket.
+    const std::string busConfig = folder + "/bus.conf";
+    std::ofstream(busConfig) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                                " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                                "<busconfig>\n"
+                                "  <type>session</type>\n"
+                                "  <keep_umask/>\n"
+                                "  <listen>unix:dir=" << folder << "/runtime</listen>\n"
+                                "  <auth>EXTERNAL</auth>\n"
+                                "  <standard_session_servicedirs/>\n"
+                                "  <policy context=\"default\">\n"
+                                "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                                "    <allow eavesdrop=\"true\"/>\n"
+                                "    <allow own=\"*\"/>\n"
+                                "  </policy>\n"
+                                "</busconfig>\n";
+    const char* name = kind == DesktopKind::mutter ? "mutter" : "KWin";
+    std::vector<std::string> words = {"dbus-run-session", "--config-file=" + busConfig, "--"};
+    if (kind == DesktopKind::mutter)
+        words.insert(words.end(), {"mutter", "--x11", "--replace", "--sm-disable"});
+    else
+        words.insert(words.end(), {"kwin_x11", "--replace"});
+    try {
+        TypeFirstKey(display);
+        manager = SpawnSession(words, environment, log, folder);
+        WaitForManager(display, manager);
+    } catch (const std::exception& error) {
+        // The keeper may have removed the log's file already; the open file still reads.
+        std::string said(1 << 16, '\0');
+        const ssize_t length = pread(log, said.data(), said.size(), 0);
+        said.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+        close(log);
+        Stop();
+        std::filesystem::remove_all(folder, ignored);
+        throw std::runtime_error(std::string(name) + " did not start (is " +
+                                 (kind == DesktopKind::mutter ? "mutter" : "kwin-x11") +
+                                 " installed, and dbus?): " + error.what() + "\n" + said);
+    }
+    close(log);
 }
 
 void Desktop::StartWeston(int width, int height)

@@ -1,6 +1,6 @@
 // Desktop.h -- the display a test shows its windows on: a bare private X server, the same with a window manager
-// (openbox), or a Wayland compositor (weston) whose Xwayland the programs join as X clients. PELMORA_DESKTOP picks
-// one for the whole run: none (the default), openbox or weston.
+// (openbox, GNOME's mutter or KDE's KWin), or a Wayland compositor (weston) whose Xwayland the programs join as X
+// clients. PELMORA_DESKTOP picks one for the whole run: none (the default), openbox, weston, mutter or kwin.
 #pragma once
 
 #include "XServer.h"
@@ -12,11 +12,11 @@
 
 namespace xdriver {
 
-enum class DesktopKind { none, openbox, weston };
+enum class DesktopKind { none, openbox, weston, mutter, kwin };
 
 // The desktop PELMORA_DESKTOP asks for; throws on a name it does not know.
 DesktopKind RequestedDesktop();
-// "none", "openbox", "weston".
+// "none", "openbox", "weston", "mutter", "kwin".
 const char* NameOf(DesktopKind kind);
 
 class Desktop {
@@ -39,11 +39,13 @@ public:
 private:
     void StartOpenbox();
     void StartWeston(int width, int height);
+    // mutter or KWin in a D-Bus session of its own, as a desktop session starts them.
+    void StartSession();
     void Stop();
 
     DesktopKind kind;
-    std::unique_ptr<XServer> server;  // bare X and openbox
-    pid_t manager = -1;               // openbox, or weston with its Xwayland
+    std::unique_ptr<XServer> server;  // all but weston
+    pid_t manager = -1;               // openbox, the keeper of mutter's or KWin's session, or weston
     std::string display;
     std::string runtimeDir;  // weston's sockets and log
 };

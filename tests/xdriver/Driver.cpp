@@ -418,6 +418,23 @@ bool Driver::HasFocus(WindowId window)
     return focus == window;
 }
 
+bool Driver::IsActive(WindowId window)
+{
+    Atom type;
+    int format;
+    unsigned long count, remaining;
+    unsigned char* data = nullptr;
+    Window active = None;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_ACTIVE_WINDOW", False), 0,
+                           1, False, XA_WINDOW, &type, &format, &count, &remaining, &data) == Success &&
+        data) {
+        if (format == 32 && count == 1)
+            active = *reinterpret_cast<Window*>(data);
+        XFree(data);
+    }
+    return active == window;
+}
+
 std::string Driver::WindowManager()
 {
     const Window root = DefaultRootWindow(display);
@@ -479,9 +496,29 @@ void Driver::Minimize(WindowId window)
 
 void Driver::Restore(WindowId window)
 {
-    // Mapping an iconic window asks the window manager to show it again.
-    XMapWindow(display, window);
-    Check("cannot ask for window " + HexId(window) + " to be restored");
+    // As a click on its taskbar entry asks. Mapping it again, ICCCM's way, asks nothing of mutter, which keeps a
+    // minimized window mapped.
+    Activate(window);
+}
+
+bool Driver::IsMinimized(WindowId window)
+{
+    const Atom wmState = XInternAtom(display, "WM_STATE", False);
+    Atom type;
+    int format;
+    unsigned long count, remaining;
+    unsigned char* data = nullptr;
+    long state = WithdrawnState;
+    if (XGetWindowProperty(display, window, wmState, 0, 2, False, wmState, &type, &format, &count, &remaining,
+                           &data) == Success &&
+        data) {
+        if (format == 32 && count >= 1)
+            state = reinterpret_cast<long*>(data)[0];
+        XFree(data);
+    }
+    XSync(display, False);
+    pendingError = Success;
+    return state == IconicState;
 }
 
 void Driver::Key(const std::string& keysym, bool press)
@@ -598,14 +635,23 @@ Image Driver::WaitForRepaint(WindowId window, std::chrono::milliseconds timeout)
 {
     Paint(window, unpainted);
     std::optional<Image> frame;
+    std::string refused;
     const bool repainted = PollUntil(
         [&] {
-            frame = Capture(window);
+            // KWin maps a new window into its frame a few milliseconds before the server lets it be read.
+            try {
+                frame = Capture(window);
+            } catch (const Error& error) {
+                refused = error.what();
+                return false;
+            }
+            refused.clear();
             return !BoundsOf(*frame, unpainted);
         },
         timeout);
     if (!repainted)
-        throw Error("window " + HexId(window) + " not repainted within " + std::to_string(timeout.count()) + " ms");
+        throw Error("window " + HexId(window) + " not repainted within " + std::to_string(timeout.count()) + " ms" +
+                    (refused.empty() ? "" : ": " + refused));
     return *frame;
 }
 

@@ -77,6 +77,8 @@ public:
     void Focus(WindowId window);
     // The keyboard focus is on it.
     bool HasFocus(WindowId window);
+    // The window manager names it its active window (_NET_ACTIVE_WINDOW): it acts on it, as on Alt+F4.
+    bool IsActive(WindowId window);
     // The running window manager's name ("Openbox"), or "" without one.
     std::string WindowManager();
     // Asks the window manager to make it the active window (_NET_ACTIVE_WINDOW), as a click on it does.
@@ -86,6 +88,9 @@ public:
     // Asks the window manager to minimize it, and to show it again.
     void Minimize(WindowId window);
     void Restore(WindowId window);
+    // The window manager has it minimized: its WM_STATE is IconicState. A compositing manager (mutter) may keep
+    // such a window mapped, only out of sight.
+    bool IsMinimized(WindowId window);
     // keysym as X names it: "Left", "Right", "Escape", "space".
     void PressKey(const std::string& keysym);
     void ReleaseKey(const std::string& keysym);
