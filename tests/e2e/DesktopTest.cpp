@@ -40,6 +40,22 @@ protected:
             },
             timeout);
     }
+
+    // Presses F11, for which the library makes the game's window anew, and follows the game to the new one.
+    void PressF11()
+    {
+        GiveFocus(window);
+        x.PressKey("F11");
+        x.ReleaseKey("F11");
+        const xdriver::WindowId before = window;
+        ASSERT_TRUE(xdriver::PollUntil(
+            [&] {
+                window = x.FindWindow(game.title).value_or(before);
+                return window != before;
+            },
+            windowTimeout))
+            << "no new window after F11";
+    }
 };
 
 // A held key steers only while the game has the focus: taken away, the player coasts off the wall it was pushed
@@ -193,18 +209,7 @@ TEST_F(OnADesktop, F11GoesFullscreenAndBack)
     const Step steps[] = {{"fullscreen", screen.width, screen.height}, {"back", windowed.width, windowed.height}};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
-        GiveFocus(window);
-        x.PressKey("F11");
-        x.ReleaseKey("F11");
-        const xdriver::WindowId before = window;
-        ASSERT_TRUE(xdriver::PollUntil(
-            [&] {
-                const std::optional<xdriver::WindowId> found = x.FindWindow(game.title);
-                window = found.value_or(before);
-                return window != before;
-            },
-            windowTimeout))
-            << "no new window";
+        ASSERT_NO_FATAL_FAILURE(PressF11());
         std::string fault;
         EXPECT_TRUE(WaitForLetterbox(step.width, step.height, fault))
             << fault << "; the window is " << ToString(x.ClientGeometry(window));
@@ -220,20 +225,9 @@ TEST_F(OnADesktop, ClosedWhileFullscreenExitsWithZero)
     if (const std::string why = NoKeyboardReason(); !why.empty())
         GTEST_SKIP() << why;
     const xdriver::Geometry screen = x.ScreenGeometry();
-    GiveFocus(window);
-    x.PressKey("F11");
-    x.ReleaseKey("F11");
-    const xdriver::WindowId before = window;
-    ASSERT_TRUE(xdriver::PollUntil(
-        [&] {
-            window = x.FindWindow(game.title).value_or(before);
-            if (window == before)
-                return false;
-            const xdriver::Geometry client = x.ClientGeometry(window);
-            return client.width == screen.width && client.height == screen.height;
-        },
-        windowTimeout))
-        << "never fullscreen";
+    ASSERT_NO_FATAL_FAILURE(PressF11());
+    std::string fault;
+    ASSERT_TRUE(WaitForLetterbox(screen.width, screen.height, fault)) << "never fullscreen: " << fault;
     const xdriver::ExitStatus status = CloseAndWait();
     EXPECT_EQ(0, status.code) << Describe(status);
     EXPECT_EQ("", Stdout());
