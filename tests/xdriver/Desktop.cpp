@@ -86,8 +86,10 @@ pid_t Spawn(std::vector<std::string> words, const Environment& environment, cons
 {
     dup2(log, STDOUT_FILENO);
     dup2(log, STDERR_FILENO);
-    // Not a single connection of the test's held open here: an X server must see its clients leave.
-    close_range(3, ~0U, 0);
+    // Not a single connection of the test's held open here: an X server must see its clients leave. One by one:
+    // close_range is glibc 2.34's, and the Linux archives are built on 2.31.
+    for (long fd = 3, last = sysconf(_SC_OPEN_MAX); fd < last; ++fd)
+        close(static_cast<int>(fd));
     // What the session leaves behind when dbus-run-session goes (the bus, the services it started) is the keeper's
     // to reap, not init's.
     prctl(PR_SET_CHILD_SUBREAPER, 1);
