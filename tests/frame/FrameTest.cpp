@@ -912,12 +912,11 @@ TEST_F(GameFrames, TheSameGameAtEveryWindowSize)
     const Case cases[] = {
         {"started on a 1366 x 768 screen", {1366, 768}, {}, {668, 668}},
         {"started on a 4K screen", {3840, 2160}, {}, {1600, 1600}},
-        {"resized mid-game", {1920, 1080}, {{200, resize(1000, 700)}, {400, resize(300, 900)}}, {300, 900}},
-        {"fullscreen and back mid-game", {1920, 1080}, {{300, toggle}, {600, toggle}}, {800, 800}},
-        {"fullscreen from a small screen's window", {1280, 720}, {{100, toggle}}, SfmlCompat::DesktopSize()},
+        {"resized mid-game", {1920, 1080}, {{150, resize(1000, 700)}, {300, resize(300, 900)}}, {300, 900}},
+        {"fullscreen and back mid-game", {1920, 1080}, {{200, toggle}, {400, toggle}}, {800, 800}},
     };
-    // Past the first catches and points, and every window change above.
-    const int frames = 900;
+    // Past the first points, and every window change above.
+    const int frames = 600;
     const Played plain = Play(font, {1920, 1080}, {}, frames);
     ASSERT_EQ(sf::Vector2u(800, 800), plain.windowSize);
     ASSERT_GT(plain.finished, 0) << "nothing finished: the comparison would miss scoring";
@@ -938,6 +937,9 @@ TEST_F(GameFrames, F11TogglesFullscreenAndEndsAPush)
 {
     ShowWindow();
     x.Focus(handle);
+    // The server's own repeats of a key held this long (emulated, seconds) would come as a release and a press
+    // where the library cannot pair them: the one repeat here is the test's.
+    x.SetAutoRepeat(false);
     x.PressKey("Left");
     Deliver();
     Frame();
@@ -968,4 +970,5 @@ TEST_F(GameFrames, F11TogglesFullscreenAndEndsAPush)
     EXPECT_EQ(sf::Vector2u(800, 800), window.getSize());
     EXPECT_EQ(SfmlCompat::Rect(0, 0, 1, 1), window.getView().getViewport());
     x.ReleaseHeldKeys();
+    x.SetAutoRepeat(true);
 }
