@@ -53,14 +53,21 @@ void SetEnvironment(const Environment& environment)
     }
 }
 
-// Starts a program that ends with this process (and with a test killed for its timeout), its output to log.
-pid_t Spawn(std::vector<std::string> words, const Environment& environment, const std::string& log)
+// The words as execvp takes them, ending in a null; they must outlive it.
+std::vector<char*> ArgumentVector(std::vector<std::string>& words)
 {
     std::vector<char*> argv;
     argv.reserve(words.size() + 1);
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
+    return argv;
+}
+
+// Starts a program that ends with this process (and with a test killed for its timeout), its output to log.
+pid_t Spawn(std::vector<std::string> words, const Environment& environment, const std::string& log)
+{
+    std::vector<char*> argv = ArgumentVector(words);
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid < 0)
@@ -95,11 +102,7 @@ pid_t Spawn(std::vector<std::string> words, const Environment& environment, cons
     prctl(PR_SET_CHILD_SUBREAPER, 1);
     signal(SIGCHLD, SIG_DFL);
 
-    std::vector<char*> argv;
-    argv.reserve(words.size() + 1);
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = ArgumentVector(words);
     const pid_t keeper = getpid();
     const pid_t program = fork();
     if (program == 0) {

@@ -108,6 +108,24 @@ bool Viewable(Display* display, Window window, XWindowAttributes& attributes)
     return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
 }
 
+// The first 32-bit value of a window's property of this type (a window, a state); nothing if it has none.
+std::optional<long> FirstValue(Display* display, Window window, Atom property, Atom type)
+{
+    Atom actualType;
+    int format;
+    unsigned long count, remaining;
+    unsigned char* data = nullptr;
+    std::optional<long> value;
+    if (XGetWindowProperty(display, window, property, 0, 1, False, type, &actualType, &format, &count, &remaining,
+                           &data) == Success &&
+        data) {
+        if (format == 32 && count == 1)
+            value = reinterpret_cast<long*>(data)[0];
+        XFree(data);
+    }
+    return value;
+}
+
 bool HasTitle(Display* display, Window window, const std::string& title)
 {
     char* name = nullptr;
@@ -420,45 +438,29 @@ bool Driver::HasFocus(WindowId window)
 
 bool Driver::IsActive(WindowId window)
 {
-    Atom type;
-    int format;
-    unsigned long count, remaining;
-    unsigned char* data = nullptr;
-    Window active = None;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_ACTIVE_WINDOW", False), 0,
-                           1, False, XA_WINDOW, &type, &format, &count, &remaining, &data) == Success &&
-        data) {
-        if (format == 32 && count == 1)
-            active = *reinterpret_cast<Window*>(data);
-        XFree(data);
-    }
-    return active == window;
+    const std::optional<long> active = FirstValue(
+        display, DefaultRootWindow(display), XInternAtom(display, "_NET_ACTIVE_WINDOW", False), XA_WINDOW);
+    return active && static_cast<WindowId>(*active) == window;
 }
 
 std::string Driver::WindowManager()
 {
-    const Window root = DefaultRootWindow(display);
     std::string name;
+    const Window check = static_cast<Window>(
+        FirstValue(display, DefaultRootWindow(display), XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False),
+                   XA_WINDOW)
+            .value_or(None));
     Atom type;
     int format;
     unsigned long count, remaining;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, root, XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
-                           XA_WINDOW, &type, &format, &count, &remaining, &data) == Success &&
+    if (check != None &&
+        XGetWindowProperty(display, check, XInternAtom(display, "_NET_WM_NAME", False), 0, 256, False,
+                           XInternAtom(display, "UTF8_STRING", False), &type, &format, &count, &remaining,
+                           &data) == Success &&
         data) {
-        Window check = None;
-        if (count == 1)
-            std::memcpy(&check, data, sizeof check);
+        name.assign(reinterpret_cast<char*>(data), count);
         XFree(data);
-        data = nullptr;
-        const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-        if (check != None &&
-            XGetWindowProperty(display, check, XInternAtom(display, "_NET_WM_NAME", False), 0, 256, False, utf8,
-                               &type, &format, &count, &remaining, &data) == Success &&
-            data) {
-            name.assign(reinterpret_cast<char*>(data), count);
-            XFree(data);
-        }
     }
     XSync(display, False);
     pendingError = Success;
@@ -504,18 +506,7 @@ void Driver::Restore(WindowId window)
 bool Driver::IsMinimized(WindowId window)
 {
     const Atom wmState = XInternAtom(display, "WM_STATE", False);
-    Atom type;
-    int format;
-    unsigned long count, remaining;
-    unsigned char* data = nullptr;
-    long state = WithdrawnState;
-    if (XGetWindowProperty(display, window, wmState, 0, 2, False, wmState, &type, &format, &count, &remaining,
-                           &data) == Success &&
-        data) {
-        if (format == 32 && count >= 1)
-            state = reinterpret_cast<long*>(data)[0];
-        XFree(data);
-    }
+    const long state = FirstValue(display, window, wmState, wmState).value_or(WithdrawnState);
     XSync(display, False);
     pendingError = Success;
     return state == IconicState;
