@@ -2,7 +2,7 @@
 # the build folders (CMakePresets.json says how each is made), a private virtual X server and a Wine prefix.
 # Sourced, not run; sourcing it does nothing but define.
 # shellcheck shell=bash
-# shellcheck disable=SC2034 # the package lists and sfml_path are read by the scripts that source this file
+# shellcheck disable=SC2034 # sfml_args is read by the scripts that source this file
 
 # ---- Options ----
 # Each script defines usage() and loops over its arguments; these two answer for all of them.
@@ -32,121 +32,85 @@ EOF
 }
 
 # ---- Packages ----
+# What the scripts install is debian/control's Build-Depends: the build's, the tests' (which the nocheck profile
+# leaves out), and, under a build profile pkg.pelmora.NAME each, the extras of a leg or a tool. apt-get build-dep
+# installs them, and dpkg-checkbuilddeps knows what is missing.
 
-# The package holding Liberation 2: fonts-liberation2 up to Debian 12; from 13 on fonts-liberation holds it, and
-# fonts-liberation2 is an empty transitional package (its fonts are no longer in its folder).
-liberation_package() {
-  local version
-  version=$(apt-cache policy fonts-liberation 2>/dev/null | sed -n 's/^ *Candidate: *//p')
-  case "$version" in
-    "" | "(none)" | 1:1.* | 1.*) echo fonts-liberation2 ;;
-    *) echo fonts-liberation ;;
-  esac
-}
-
-# What building the game needs; dpkg-dev reads the releases in debian/changelog.
-# (fonts-liberation2 stands for whichever package holds Liberation 2 here: see ensure_packages.)
-build_packages="g++ cmake make pkg-config dpkg-dev libsfml-dev fonts-liberation2"
-# What a private X server with software OpenGL and the X11 test driver need.
-x_packages="xvfb libgl1-mesa-dri libx11-dev libxtst-dev"
-# What configuring with the tests on needs: all that the quick loop asks for on top of the two above. The
-# frame tests link OpenGL::GLX, which CMake defines only where GLVND's libOpenGL and libGLX are both there.
-quick_packages="libgtest-dev libbenchmark-dev libopengl-dev libglx-dev"
-# What the whole test suite needs on top of those; a font of another family for the font tests (Liberation's
-# other faces come with Liberation Sans).
-test_packages="$quick_packages desktop-file-utils librsvg2-bin man-db fonts-dejavu-core"
-# What the checks of the scripts need.
-check_packages="shellcheck"
-# The desktops the window tests also run under: window managers on Xvfb (openbox; GNOME's mutter and KDE's KWin,
-# each under dbus-run-session, from dbus-daemon; KWin with the Breeze frames every Plasma desktop has, which
-# kwin-x11 alone does not bring), and a Wayland compositor with Xwayland.
-desktop_packages="openbox mutter kwin-x11 kwin-style-breeze dbus-daemon weston xwayland"
-# What the install tests need: the software-centre validator; and the lint tests, git.
-test_packages="$test_packages appstream git"
-
-# What building SFML from source needs instead of libsfml-dev: its own build dependencies (graphics, window and
-# system only); SFML 3 also reads raw mouse motion through XInput 2.
-sfml_source_packages="libx11-dev libxrandr-dev libxcursor-dev libxi-dev libudev-dev libfreetype-dev libgl-dev"
-
-# What the Windows builds need: the MinGW-w64 cross compiler and Wine.
-windows_packages="g++-mingw-w64-x86-64-posix wine wine64"
-
-# A fresh system has no package lists yet, and what to install (which SFML, which font package) depends on them:
-# root fetches them first.
+# A fresh system has no package lists yet, and what to install depends on them: root fetches them first.
 ensure_package_lists() {
-  if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null && ! compgen -G '/var/lib/apt/lists/*_Packages*' >/dev/null; then
-    apt-get update >/dev/null
+  if [ "$(id -u)" -eq 0 ] && ! compgen -G '/var/lib/apt/lists/*_Packages*' >/dev/null; then
+    quietly apt-get -o DPkg::Lock::Timeout=600 update
   fi
 }
 
-# Installs whichever of the given Debian packages are missing: with apt-get when root,
-# otherwise prints the one command that would and fails. Waits for another apt or dpkg to finish.
-ensure_packages() {
-  local missing=() pkg apt=(apt-get -o DPkg::Lock::Timeout=600 -y --no-install-recommends)
-  ensure_package_lists
-  for pkg in "$@"; do
-    [ "$pkg" != fonts-liberation2 ] || pkg=$(liberation_package)
-    dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null | grep -qx installed || missing+=("$pkg")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
+# The profile that builds SFML from source instead of taking the system's: where PELMORA_SFML_FROM_SOURCE asks for
+# it, or apt offers no SFML 2.5 or later. CMake itself takes the system's SFML wherever it finds one.
+sfml_profile() {
+  local version
+  if [ "${PELMORA_SFML_FROM_SOURCE:-}" != 1 ]; then
+    ensure_package_lists
+    version=$(dpkg-query -W -f='${Version}' libsfml-dev 2>/dev/null) ||
+      version=$(apt-cache policy libsfml-dev 2>/dev/null | sed -n 's/^ *Candidate: *//p')
+    case "${version#*:}" in
+      2.[5-9]* | [3-9].*) return 0 ;;
+    esac
+  fi
+  echo pkg.pelmora.sfml-source
+}
+
+# build_deps_missing [-a ARCH] PROFILE...: true when something the profiles need (for the architecture) is not
+# installed.
+build_deps_missing() {
+  local check=()
+  if [ "${1:-}" = -a ]; then
+    check=(-a "$2")
+    shift 2
+  fi
+  [ $# -eq 0 ] || check+=(-P "$(IFS=,; echo "$*")")
+  ! command -v dpkg-checkbuilddeps >/dev/null || ! dpkg-checkbuilddeps "${check[@]}" debian/control >/dev/null 2>&1
+}
+
+# build_deps_apt [-a ARCH] PROFILE...: sets apt_build_dep, the apt-get command that installs what they need.
+apt_build_dep=()
+build_deps_apt() {
+  apt_build_dep=(apt-get build-dep -y --no-install-recommends)
+  if [ "${1:-}" = -a ]; then
+    apt_build_dep+=(-a "$2")
+    shift 2
+  fi
+  [ $# -eq 0 ] || apt_build_dep+=("--build-profiles=$(IFS=,; echo "$*")")
+  apt_build_dep+=("$PWD/")
+}
+
+# ensure_build_deps [-a ARCH] PROFILE...: installs whatever the profiles need that is missing, as root; run as anyone
+# else, prints the one command that would and fails. Waits for another apt or dpkg to finish.
+ensure_build_deps() {
+  build_deps_missing "$@" || return 0
+  build_deps_apt "$@"
   if [ "$(id -u)" -ne 0 ]; then
     echo "Missing packages. Install them with:" >&2
-    echo "  sudo apt-get install -y ${missing[*]}" >&2
+    echo "  sudo ${apt_build_dep[*]}" >&2
     return 1
   fi
-  echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  if ! "${apt[@]}" install "${missing[@]}" >/dev/null 2>&1; then
-    # Perhaps the package lists are stale; a failure from here on shows apt's own words.
-    quietly apt-get -o DPkg::Lock::Timeout=600 update
-    quietly "${apt[@]}" install "${missing[@]}"
-  fi
-}
-
-# ---- Which SFML: the system's SFML 2 or 3, or SFML 2.6.2 built from source ----
-
-# True when apt has, or offers, SFML 2.5 or later (Debian 12: 2.5.1, 13: 2.6.2, unstable: 3.1).
-apt_offers_sfml() {
-  local version
-  version=$(dpkg-query -W -f='${Version}' libsfml-dev 2>/dev/null) || version=""
-  if [ -z "$version" ]; then
-    ensure_package_lists
-    version=$(apt-cache policy libsfml-dev 2>/dev/null | sed -n 's/^ *Candidate: *//p')
-  fi
-  case "${version#*:}" in
-    2.[5-9]* | [3-9].*) return 0 ;;
-    *) return 1 ;;
-  esac
-}
-
-# Chooses the SFML for this machine and installs what building on it needs, on top of the given packages:
-# sets sfml_path to "system" or "source", and sfml_args to the CMake arguments that select it. The offline copy
-# of SFML's source (PELMORA_SFML_SOURCE) reaches CMake through the presets.
-sfml_path=""
-sfml_args=()
-ensure_build_packages() {
-  if ! command -v apt-get >/dev/null || ! command -v dpkg-query >/dev/null; then
+  if ! command -v apt-get >/dev/null; then
     echo "The scripts install what they need with Debian's apt-get, which this system lacks: build with CMake" \
       "instead (CONTRIBUTING.md, \"Other systems\")" >&2
     return 1
   fi
-  if [ "${PELMORA_SFML_FROM_SOURCE:-}" != 1 ] && apt_offers_sfml; then
-    sfml_path=system
-    sfml_args=(-DPELMORA_SFML_FROM_SOURCE=OFF)
-    # shellcheck disable=SC2086
-    ensure_packages $build_packages "$@"
-  else
-    sfml_path=source
-    sfml_args=(-DPELMORA_SFML_FROM_SOURCE=ON)
-    # shellcheck disable=SC2086,SC2046
-    ensure_packages ${build_packages/libsfml-dev/} $sfml_source_packages $(source_fetch_packages) "$@"
+  echo "Installing the build dependencies${*:+ (profiles: $*)}"
+  export DEBIAN_FRONTEND=noninteractive
+  ensure_package_lists
+  if ! "${apt_build_dep[@]}" -o DPkg::Lock::Timeout=600 >/dev/null 2>&1; then
+    # Perhaps the package lists are stale; a failure from here on shows apt's own words.
+    quietly apt-get -o DPkg::Lock::Timeout=600 update
+    quietly "${apt_build_dep[@]}" -o DPkg::Lock::Timeout=600
   fi
 }
 
-# git, when SFML's source must be fetched because no offline copy is at hand.
-source_fetch_packages() {
-  [ -n "${PELMORA_SFML_SOURCE:-}" ] || echo git
-}
+# The CMake arguments of the build trees on the system's SFML: where PELMORA_SFML_FROM_SOURCE asks, SFML from
+# source; otherwise CMake's own choice, the system's SFML wherever it has one.
+sfml_args=(-DPELMORA_SFML_FROM_SOURCE=OFF)
+[ "${PELMORA_SFML_FROM_SOURCE:-}" != 1 ] || sfml_args=(-DPELMORA_SFML_FROM_SOURCE=ON)
 
 # ---- Building ----
 # The folders: build (release), build-sanitize (asan), build-sfml-source, build-memcheck, build-win64; each

@@ -55,7 +55,7 @@ system_title() {
 ensure_emulation() {
   local architecture=$1 qemu
   qemu=$(architecture_processor "$architecture")
-  if ! ensure_packages qemu-user-static binfmt-support arch-test >/dev/null 2>&1; then
+  if ! ensure_build_deps nocheck pkg.pelmora.systems >/dev/null 2>&1; then
     echo "scripts/systems: cannot run $architecture programs: qemu-user-static, binfmt-support and arch-test do not install here" >&2
     return 1
   fi
@@ -118,7 +118,7 @@ in_new_system() {
 # one line that says what is missing.
 check_systems_setup() {
   [ "$(id -u)" -eq 0 ] || systems_fail "must run as root: it makes systems, mounts into them and chroots (CI runs as root)"
-  command -v mmdebstrap >/dev/null || ensure_packages mmdebstrap >/dev/null || systems_fail "needs mmdebstrap"
+  ensure_build_deps nocheck pkg.pelmora.systems >/dev/null || systems_fail "needs mmdebstrap"
   archive=$(host_archive)
   [ -n "$archive" ] || systems_fail "no Debian archive in this machine's apt sources (/etc/apt/sources.list*)"
   if [ -n "${PELMORA_SFML_SOURCE:-}" ]; then
@@ -149,30 +149,38 @@ end_processes_in() {
 
 inside_root=""
 
-# in_system COMMAND: runs a bash command line as root in the system, in a plain login environment. Waited for
-# in the background, so that an interrupt or TERM is handled at once, not when the command ends. The system's root
-# is a mount point there, as a real system's is (tests that make their own mount namespace need that): a bind
-# mount of it on itself, in a mount namespace that ends with the command.
+# in_system COMMAND: runs a bash command line as root in the system, in a plain login environment; in_system_as
+# USER COMMAND, as USER in their home. Waited for in the background, so that an interrupt or TERM is handled at once,
+# not when the command ends. The system's root is a mount point there, as a real system's is (tests that make their
+# own mount namespace need that): a bind mount of it on itself, in a mount namespace that ends with the command.
 in_system() {
+  in_system_as root "$1"
+}
+
+in_system_as() {
+  local user=$1 home=/root as=()
+  [ "$user" = root ] || { home=/home/$user; as=(/sbin/runuser -u "$user" --); }
   # shellcheck disable=SC2016 # the inner shell's arguments
   unshare --mount --propagation private -- /bin/sh -c 'mount --rbind "$0" "$0" && exec chroot "$0" "$@"' \
-    "$inside_root" /usr/bin/env -i HOME=/root USER=root LOGNAME=root LANG=C.UTF-8 TERM=dumb \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    ${PELMORA_SFML_SOURCE:+PELMORA_SFML_SOURCE="/root/$(basename "$PELMORA_SFML_SOURCE")"} \
-    ${PELMORA_TEST_LEAVE_OUT:+PELMORA_TEST_LEAVE_OUT="$PELMORA_TEST_LEAVE_OUT"} /bin/bash -c "$1" &
+    "$inside_root" "${as[@]}" /usr/bin/env -i HOME="$home" USER="$user" LOGNAME="$user" \
+    LANG=C.UTF-8 TERM=dumb PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    ${PELMORA_SFML_SOURCE:+PELMORA_SFML_SOURCE="/srv/$(basename "$PELMORA_SFML_SOURCE")"} \
+    ${PELMORA_TEST_LEAVE_OUT:+PELMORA_TEST_LEAVE_OUT="$PELMORA_TEST_LEAVE_OUT"} /bin/bash -c "cd && $2" &
   wait $!
 }
 
-# inside_enter ROOT BUNDLE: the system at ROOT, which mmdebstrap made, with this commit (from the git bundle)
-# cloned into root's home, and the offline copy of SFML's source beside it. Its processes end with the caller.
+# inside_enter ROOT BUNDLE: the system at ROOT, which mmdebstrap made, with this commit (from the git bundle, kept
+# in /srv for a user's clone) cloned into root's home, and the offline copy of SFML's source in /srv, where every
+# user can read them. Its processes end with the caller.
 inside_enter() {
   inside_root=$1
   trap 'end_processes_in "$inside_root"' EXIT
   trap 'exit 130' INT
   trap 'exit 143' TERM
-  cp "$2" "$inside_root/root/pelmora.bundle"
-  [ -z "${PELMORA_SFML_SOURCE:-}" ] || cp -r "$PELMORA_SFML_SOURCE" "$inside_root/root/"
-  in_system 'cd /root && git -c advice.detachedHead=false clone -q pelmora.bundle pelmora && rm pelmora.bundle'
+  cp "$2" "$inside_root/srv/pelmora.bundle"
+  [ -z "${PELMORA_SFML_SOURCE:-}" ] || cp -r "$PELMORA_SFML_SOURCE" "$inside_root/srv/"
+  chmod -R a+rX "$inside_root/srv"
+  in_system 'git -c advice.detachedHead=false clone -q /srv/pelmora.bundle pelmora'
 }
 
 # The Linux archive for the system in PELMORA_SYSTEMS_ARCHIVES, or "".
@@ -190,7 +198,7 @@ inside_archive() {
   processor=${processor##*-}
   mkdir -p "$inside_root/root/archive"
   cp "$archive" "$(dirname "$archive")/tools/$processor/xdrive" "$inside_root/root/archive/"
-  in_system "cd /root/pelmora && . scripts/lib/common.sh && . scripts/lib/systems.sh &&
+  in_system "cd pelmora && . scripts/lib/common.sh && . scripts/lib/systems.sh &&
     archive_play /root/archive/$(basename "$archive") /root/archive/xdrive"
 }
 
@@ -213,8 +221,10 @@ archive_play() {
   fi
   packages=$(sed -n 's/^ *Debian, Ubuntu  *//p' "$folder/README.txt")
   echo "README.txt names for Debian: $packages"
-  # shellcheck disable=SC2086
-  ensure_packages $packages xvfb libxtst6 || return 1
+  ensure_package_lists
+  # With Xvfb, and libXtst for xdrive.
+  # shellcheck disable=SC2086 # the packages, one a word
+  DEBIAN_FRONTEND=noninteractive quietly apt-get install -y --no-install-recommends $packages xvfb libxtst6 || return 1
   (cd /tmp && play_headless "$xdrive" /root/archive-shots "$folder/pelmora")
 }
 
@@ -242,8 +252,30 @@ legs_in() {
     sed 's/ ([^)]*every report fatal)//' | paste -sd, - | sed 's/,/, /g'
 }
 
-# inside_release SYSTEM ROOT OUT BUNDLE [archive]: in the system at ROOT, this commit cloned into root's home,
-# played to the banner and tested; with PELMORA_SYSTEMS_ARCHIVES, the Linux archive played there first and the
+# new_user OUT: the user player, with a clone of this commit; their first scripts/play must stop with the one line
+# that installs what it needs ("  sudo apt-get build-dep ..."), which root then runs. Logs: OUT/new-user.log.
+new_user() {
+  local out=$1 line
+  {
+    in_system 'useradd --create-home --shell /bin/bash player' &&
+      in_system_as player 'git -c advice.detachedHead=false clone -q /srv/pelmora.bundle pelmora' || return 1
+    if in_system_as player 'cd pelmora && scripts/play' >"$out/first-play.log" 2>&1; then
+      echo "FAIL: a user without the packages played: scripts/play should have stopped with the line to install them"
+      return 1
+    fi
+    cat "$out/first-play.log"
+    line=$(sed -n 's/^  sudo \(apt-get build-dep .*\)/\1/p' "$out/first-play.log")
+    if [ -z "$line" ] || [ "$(wc -l <<<"$line")" -ne 1 ]; then
+      echo "FAIL: scripts/play did not give one line that installs what it needs"
+      return 1
+    fi
+    echo "As root: $line"
+    in_system "$line"
+  } >"$out/new-user.log" 2>&1
+}
+
+# inside_release SYSTEM ROOT OUT BUNDLE [archive]: in the system at ROOT, this commit cloned by a new user, who is
+# not root (new_user), played to the banner and tested; with PELMORA_SYSTEMS_ARCHIVES, the Linux archive played there first and the
 # end-to-end tests run against it last; with "archive", the archive alone. Writes the logs into OUT, and
 # OUT/line, the system's one line ("TITLE: PASS; ..." or "TITLE: FAIL; ...").
 inside_release() {
@@ -270,20 +302,23 @@ inside_release() {
     return
   fi
   t=$SECONDS
-  in_system 'cd /root/pelmora && scripts/play' >"$out/play.log" 2>&1 || play=$?
+  # A new user, not root, with a clone: scripts/play gives the one line that installs what it needs and stops; after
+  # root has run that line, the user plays to the banner and runs the tests.
+  new_user "$out" || play=$?
+  in_system_as player 'cd pelmora && scripts/play' >"$out/play.log" 2>&1 || play=$?
   play_line="play: $(banner_in "$out/play.log")exit $play ($((SECONDS - t)) s)"
-  in_system 'cd /root/pelmora && scripts/test' >"$out/test.log" 2>&1 || test=$?
+  in_system_as player 'cd pelmora && scripts/test' >"$out/test.log" 2>&1 || test=$?
   if [ -n "$archive" ]; then
-    # The suite's end-to-end tests, in the system's Release build, against the programs archive_play unpacked.
-    in_system "cd /root/pelmora && . scripts/lib/common.sh && . scripts/lib/suite.sh && . scripts/lib/systems.sh &&
+    # The suite's end-to-end tests, in the user's Release build, against the programs archive_play unpacked.
+    in_system_as player "cd pelmora && . scripts/lib/common.sh && . scripts/lib/suite.sh && . scripts/lib/systems.sh &&
       archive_e2e /opt/$(basename "$archive" .tar.gz)" >"$out/archive-e2e.log" 2>&1 || test=1
     archive_line+=", end-to-end $(sed -n 's/^End-to-end on the Linux archive: .*: \([0-9]*\) passed, \([0-9]*\) failed, \([0-9]*\) skipped (.*/\1\/\2\/\3/p' \
       "$out/archive-e2e.log" | head -n 1)"
   fi
   if [ -n "${PELMORA_SYSTEMS_THEN:-}" ]; then
-    in_system "cd /root/pelmora && $PELMORA_SYSTEMS_THEN" >"$out/then.log" 2>&1 || then_status=$?
+    in_system "cd /home/player/pelmora && $PELMORA_SYSTEMS_THEN" >"$out/then.log" 2>&1 || then_status=$?
     play_line+="; then: exit $then_status"
-    cp -r "$root/root/pelmora/build/bench-results" "$out/" 2>/dev/null || true
+    cp -r "$root/home/player/pelmora/build/bench-results" "$out/" 2>/dev/null || true
   fi
   [ "$play" -eq 0 ] && [ "$test" -eq 0 ] && [ "$archived" -eq 0 ] && [ "$then_status" -eq 0 ] || verdict=FAIL
   {
@@ -361,7 +396,7 @@ systems_main() {
   git bundle create -q "$bundle" HEAD
   git diff --quiet HEAD || echo "Uncommitted changes are not tested: the systems clone commit $(git rev-parse --short HEAD)"
 
-  local current="" status=0 lines=() folder child="" inside
+  local current="" status=0 lines=() folder child="" inside failed
   trap 'systems_interrupted; exit 130' INT
   trap 'systems_interrupted; exit 143' TERM
   for system in "${systems[@]}"; do
@@ -389,6 +424,10 @@ systems_main() {
     fi
     [[ ${lines[-1]} == *": PASS; "* ]] || status=1
     echo "${lines[-1]}"
+    # The tests that failed there, by name, under its line.
+    while IFS= read -r failed; do
+      lines+=("  $failed")
+    done < <(cat "$out/$folder/test.log" "$out/$folder/archive-e2e.log" 2>/dev/null | grep '^  failed ' || true)
     local log
     for log in test.log archive-e2e.log; do
       [ ! -f "$out/$folder/$log" ] || sed -n '/^== Summary/,$p' "$out/$folder/$log" | sed "s/^/  $system: /"
