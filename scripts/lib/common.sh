@@ -97,7 +97,7 @@ ensure_build_deps() {
       "instead (CONTRIBUTING.md, \"Other systems\")" >&2
     return 1
   fi
-  echo "Installing the build dependencies${*:+ (profiles: $*)}"
+  echo "Installing what is missing: ${apt_build_dep[*]}"
   export DEBIAN_FRONTEND=noninteractive
   ensure_package_lists
   if ! "${apt_build_dep[@]}" -o DPkg::Lock::Timeout=600 >/dev/null 2>&1; then

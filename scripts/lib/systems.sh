@@ -114,7 +114,7 @@ in_new_system() {
     "$release" /dev/null "$archive"
 }
 
-# Root, mmdebstrap, the archive (sets archive) and the offline copy of SFML's source (made an absolute path), or
+# Root, mmdebstrap, the archive (sets archive) and the offline copies of SFML's source (made absolute paths), or
 # one line that says what is missing.
 check_systems_setup() {
   [ "$(id -u)" -eq 0 ] || systems_fail "must run as root: it makes systems, mounts into them and chroots (CI runs as root)"
@@ -125,6 +125,11 @@ check_systems_setup() {
     [ -e "$PELMORA_SFML_SOURCE" ] ||
       systems_fail "PELMORA_SFML_SOURCE=$PELMORA_SFML_SOURCE: no such folder or file (SFML 2.6.2's source)"
     PELMORA_SFML_SOURCE=$(realpath "$PELMORA_SFML_SOURCE")
+  fi
+  if [ -n "${PELMORA_SFML3_SOURCE:-}" ]; then
+    [ -e "$PELMORA_SFML3_SOURCE" ] ||
+      systems_fail "PELMORA_SFML3_SOURCE=$PELMORA_SFML3_SOURCE: no such folder or file (SFML 3's source)"
+    PELMORA_SFML3_SOURCE=$(realpath "$PELMORA_SFML3_SOURCE")
   fi
 }
 
@@ -165,6 +170,7 @@ in_system_as() {
     "$inside_root" "${as[@]}" /usr/bin/env -i HOME="$home" USER="$user" LOGNAME="$user" \
     LANG=C.UTF-8 TERM=dumb PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     ${PELMORA_SFML_SOURCE:+PELMORA_SFML_SOURCE="/srv/$(basename "$PELMORA_SFML_SOURCE")"} \
+    ${PELMORA_SFML3_SOURCE:+PELMORA_SFML3_SOURCE="/srv/$(basename "$PELMORA_SFML3_SOURCE")"} \
     ${PELMORA_TEST_LEAVE_OUT:+PELMORA_TEST_LEAVE_OUT="$PELMORA_TEST_LEAVE_OUT"} /bin/bash -c "cd && $2" &
   wait $!
 }
@@ -179,6 +185,7 @@ inside_enter() {
   trap 'exit 143' TERM
   cp "$2" "$inside_root/srv/pelmora.bundle"
   [ -z "${PELMORA_SFML_SOURCE:-}" ] || cp -r "$PELMORA_SFML_SOURCE" "$inside_root/srv/"
+  [ -z "${PELMORA_SFML3_SOURCE:-}" ] || cp -r "$PELMORA_SFML3_SOURCE" "$inside_root/srv/"
   chmod -R a+rX "$inside_root/srv"
   in_system 'git -c advice.detachedHead=false clone -q /srv/pelmora.bundle pelmora'
 }
