@@ -277,7 +277,7 @@ new_user() {
       return 1
     fi
     echo "As root: $line"
-    in_system "$line"
+    in_system "DEBIAN_FRONTEND=noninteractive $line"
   } >"$out/new-user.log" 2>&1
 }
 
