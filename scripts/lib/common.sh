@@ -1,6 +1,6 @@
-# common.sh -- the set-up every script under scripts/ shares: its options, packages from apt, the choice of SFML,
-# the build folders (CMakePresets.json says how each is made), a private virtual X server and a Wine prefix.
-# Sourced, not run; sourcing it does nothing but define.
+# common.sh -- the set-up every script under scripts/ shares: its options, installing what debian/control names for it,
+# the SFML it builds on, the build folders (CMakePresets.json says how each is made), a private virtual X server and
+# a Wine prefix. Sourced, not run; sourcing it does nothing but define.
 # shellcheck shell=bash
 # shellcheck disable=SC2034 # sfml_args is read by the scripts that source this file
 
@@ -25,7 +25,7 @@ bad_value() {
 sfml_help() {
   cat <<'EOF'
   PELMORA_SFML_FROM_SOURCE=1  build on SFML from source even where the system has SFML
-                              (default: the system's SFML 2 or 3 where apt offers it, else from source)
+                              (default: the system's SFML 2 or 3 where it has one, else from source)
   PELMORA_SFML_SOURCE=PATH    an offline copy of SFML 2.6.2's source for the source path: its folder or
                               a .tar.gz of it (default: none; CMake fetches the source with git)
 EOF

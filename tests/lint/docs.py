@@ -9,8 +9,8 @@ Every Markdown file git tracks is read, and these must hold:
     PELMORA_* name mentioned appears in the tree outside the documents
   - every PELMORA_* name that CMake, a script or a test reads from the environment is in CONTRIBUTING.md, and
     every script under scripts/ in its table of scripts
-  - README.md and debian/control describe the game in the words of packaging/description, from which every other
-    description of it is made
+  - README.md and debian/control describe the game in the words of packaging/description, from which the other
+    descriptions of it are made at configure time
   - no document holds the results of a run (counts of tests passed, failed or skipped, how long a run took, the
     commit or the date it ran on), except the block scripts/bench --docs writes, whose commit must be in the
     history with no change to the programs or the benchmarks since

@@ -69,8 +69,8 @@ CASES = [
      lambda text: ARM64_ROW.sub(lambda row: row.group(0) + "\n| Debian 12 | arm64, emulated | 2.5.1 (Debian's) | "
                                 "play; Release |", text), False, "CI runs no scripts/systems bookworm:arm64"),
     ("a leg CI leaves out there", "README.md",
-     lambda text: UNSTABLE_ROW.sub(lambda row: row.group(0).replace("Release,", "Release, sanitizers,"), text),
-     False, "CI leaves the sanitizers leg out there"),
+     lambda text: UNSTABLE_ROW.sub(lambda row: row.group(0).replace("Release,", "Release, desktops,"), text),
+     False, "CI leaves the desktops leg out there"),
     ("a leg CI does not have", "README.md",
      lambda text: ARM64_ROW.sub(lambda row: row.group(0).replace("package;", "package, fuzzing;"), text),
      False, "\"fuzzing\": not a part of CI"),
