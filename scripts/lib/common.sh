@@ -86,15 +86,15 @@ build_deps_apt() {
 # else, prints the one command that would and fails. Waits for another apt or dpkg to finish.
 ensure_build_deps() {
   build_deps_missing "$@" || return 0
+  if ! command -v apt-get >/dev/null; then
+    echo "The scripts install what they need with Debian's apt-get, which this system lacks: build with CMake" \
+      "instead (CONTRIBUTING.md, \"Other systems\")" >&2
+    return 1
+  fi
   build_deps_apt "$@"
   if [ "$(id -u)" -ne 0 ]; then
     echo "Missing packages. Install them with:" >&2
     echo "  sudo ${apt_build_dep[*]}" >&2
-    return 1
-  fi
-  if ! command -v apt-get >/dev/null; then
-    echo "The scripts install what they need with Debian's apt-get, which this system lacks: build with CMake" \
-      "instead (CONTRIBUTING.md, \"Other systems\")" >&2
     return 1
   fi
   echo "Installing what is missing: ${apt_build_dep[*]}"
