@@ -21,58 +21,19 @@ tree_sfml() {
 }
 
 # run_suite NAME DIR CTEST_ARGS...: runs the whole suite in DIR with the environment the caller set, and records
-# "NAME: N tests on <SFML>: P passed, F failed, S skipped (T s)" and each skipped test with its reason for
-# print_summary. Fails if any test failed. suite_sfml, if set, names what the programs under test link instead
-# of DIR's SFML (the Windows programs, played by the Linux build's tests).
+# "NAME: N tests on <SFML>: P passed, F failed, S skipped (T s)" with each skipped test and its reason and each failed
+# test, read from the JUnit file ctest writes (scripts/lib/junit.py), for print_summary. Fails if any test failed.
+# suite_sfml, if set, names what the programs under test link instead of DIR's SFML (the Windows programs, played by
+# the Linux build's tests).
 run_suite() {
-  local name=$1 dir=$2 log total failed skipped status=0 start=$SECONDS sfml
+  local name=$1 dir=$2 status=0 start=$SECONDS sfml
   shift 2
   sfml=${suite_sfml:-$(tree_sfml "$dir")}
-  log="$dir/suite.log"
   echo "== $name on $sfml"
-  # ctest's own status, whether or not the caller has pipefail (a system's archive tests run without it).
-  (cd "$dir" && ctest --output-on-failure "$@") 2>&1 | tee "$log"
-  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
-  total=$(sed -n 's/.* tests failed out of \([0-9]*\).*/\1/p' "$log")
-  failed=$(sed -n 's/.*, \([0-9]*\) tests failed out of .*/\1/p' "$log")
-  skipped=$(grep -c '\*\*\*Skipped' "$log" || true)
-  if [ -z "$total" ]; then
-    echo "$name: no tests ran on $sfml" >>"$suite_summary"
-    return 1
-  fi
-  [ "${failed:-1}" -eq 0 ] || status=1
-  {
-    echo "$name: $total tests on $sfml: $((total - failed - skipped)) passed, $failed failed," \
-      "$skipped skipped ($((SECONDS - start)) s)"
-    skip_reasons "$dir"
-    # ctest lists them as "   12 - Suite.Name (Failed)".
-    sed -n '/^The following tests FAILED:/,/^Errors while running/s/^[[:space:]]*[0-9]* - \(.*\)/  failed \1/p' "$log"
-  } >>"$suite_summary"
+  rm -f "$dir/junit.xml"
+  (cd "$dir" && ctest --output-on-failure --output-junit junit.xml "$@") || status=1
+  python3 scripts/lib/junit.py "$name" "$sfml" $((SECONDS - start)) "$dir/junit.xml" >>"$suite_summary" || status=1
   return "$status"
-}
-
-# Each skipped test of the last run in DIR with the line of its output that gives the reason: a GoogleTest
-# skip's message, or a script's "SKIP: ..." line.
-skip_reasons() {
-  local dir=$1 numbers
-  numbers=$(sed -n 's/.*Test  *#\([0-9]*\): .*\*\*\*Skipped.*/\1/p' "$dir/suite.log" | tr '\n' ' ')
-  [ -n "$numbers" ] || return 0
-  awk -v numbers="$numbers" '
-    BEGIN { n = split(numbers, list, " "); for (i = 1; i <= n; i++) skipped[list[i]] = 1 }
-    /^[0-9]+\/[0-9]+ Test: / {
-      split($1, part, "/"); number = part[1]
-      sub(/^[0-9]+\/[0-9]+ Test: /, ""); test = $0; reason = ""; after = 0
-      next
-    }
-    /^<end of output>/ {
-      if (number in skipped) print "  skipped " test ": " (reason == "" ? "(no reason given)" : reason)
-      number = ""
-      next
-    }
-    after && reason == "" && NF { reason = $0 }
-    /: Skipped$/ { after = 1 }
-    /^SKIP: / && reason == "" { reason = substr($0, 7) }
-  ' "$dir/Testing/Temporary/LastTest.log"
 }
 
 # run_desktop_suites DIR CTEST_ARGS...: the end-to-end tests in DIR once under each desktop a player may have
@@ -93,12 +54,16 @@ run_desktop_suites() {
   return "$status"
 }
 
+# The summary is printed once, at the end; with suite_summary_file set, it is also kept there, where scripts/systems
+# and CI take it from.
 summary_printed=no
+suite_summary_file=""
 print_summary() {
   [ "$summary_printed" = no ] || return 0
   summary_printed=yes
   echo "== Summary"
   cat "$suite_summary"
+  [ -z "$suite_summary_file" ] || cp "$suite_summary" "$suite_summary_file"
   rm -f "$suite_summary"
 }
 

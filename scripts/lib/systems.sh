@@ -238,6 +238,8 @@ archive_play() {
 # archive_e2e FOLDER: the end-to-end tests of the Release build in build/ against the programs in FOLDER.
 archive_e2e() {
   local folder=$1 status=0
+  # shellcheck disable=SC2034 # print_summary keeps it there
+  suite_summary_file=build/archive-e2e-summary.txt
   PELMORA_GAME_PROGRAM=$folder/game PELMORA_DEMO_PROGRAM=$folder/demo PELMORA_PROGRAMS_SFML=2.6 \
     suite_sfml="SFML 2.6.2 (source, static) of $(basename "$folder")" \
     run_suite "End-to-end on the Linux archive" build -L '^e2e$' -j$((3 * $(nproc))) || status=1
@@ -248,15 +250,6 @@ archive_e2e() {
 # The banner a play's log shows, as "you win, " (or nothing).
 banner_in() {
   sed -n 's/^Game over: \(you .*\)/\1, /p' "$1" 2>/dev/null | head -n 1
-}
-
-# The legs of a scripts/test log's summary, "Release 135/0/6, Sanitizer leg: left out, ...".
-legs_in() {
-  sed -n '/^== Summary/,$p' "$1" 2>/dev/null |
-    sed -n -e 's/^\(.*\): [0-9]* tests on SFML [0-9.]* (source, static): \([0-9]*\) passed, \([0-9]*\) failed, \([0-9]*\) skipped (.*/\1 (SFML source) \2\/\3\/\4/p' \
-      -e 's/^\(.*\): [0-9]* tests on .*: \([0-9]*\) passed, \([0-9]*\) failed, \([0-9]*\) skipped (.*/\1 \2\/\3\/\4/p' \
-      -e 's/^\(.*\) left out: .*/\1: left out/p' |
-    sed 's/ ([^)]*every report fatal)//' | paste -sd, - | sed 's/,/, /g'
 }
 
 # new_user OUT: the user player, with a clone of this commit; their first scripts/play must stop with the one line
@@ -319,8 +312,6 @@ inside_release() {
     # The suite's end-to-end tests, in the user's Release build, against the programs archive_play unpacked.
     in_system_as player "cd pelmora && . scripts/lib/common.sh && . scripts/lib/suite.sh && . scripts/lib/systems.sh &&
       archive_e2e /opt/$(basename "$archive" .tar.gz)" >"$out/archive-e2e.log" 2>&1 || test=1
-    archive_line+=", end-to-end $(sed -n 's/^End-to-end on the Linux archive: .*: \([0-9]*\) passed, \([0-9]*\) failed, \([0-9]*\) skipped (.*/\1\/\2\/\3/p' \
-      "$out/archive-e2e.log" | head -n 1)"
   fi
   if [ -n "${PELMORA_SYSTEMS_THEN:-}" ]; then
     in_system "cd /home/player/pelmora && $PELMORA_SYSTEMS_THEN" >"$out/then.log" 2>&1 || then_status=$?
@@ -329,13 +320,14 @@ inside_release() {
   fi
   [ "$play" -eq 0 ] && [ "$test" -eq 0 ] && [ "$archived" -eq 0 ] && [ "$then_status" -eq 0 ] || verdict=FAIL
   {
-    printf '%s: %s; %s, ' "$title" "$verdict" \
-      "$(sed -n 's/^build: configured and built on \(.*\) in [0-9]* s$/\1/p' "$out/test.log" | head -n 1)"
-    printf 'g++ %s, CMake %s; ' "$(in_system 'g++ -dumpfullversion' 2>/dev/null)" \
+    printf '%s: %s; g++ %s, CMake %s; ' "$title" "$verdict" "$(in_system 'g++ -dumpfullversion' 2>/dev/null)" \
       "$(in_system "cmake --version | sed -n '1s/.* //p'" 2>/dev/null)"
-    echo "${archive_line:+$archive_line; }$play_line; tests passed/failed/skipped: $(legs_in "$out/test.log");" \
-      "$((SECONDS - start)) s"
+    echo "${archive_line:+$archive_line; }$play_line; $((SECONDS - start)) s"
   } >"$out/line"
+  # Under it, the summaries scripts/test and the archive's end-to-end tests wrote.
+  cp "$root/home/player/pelmora/build/summary.txt" "$out/test-summary.txt" 2>/dev/null ||
+    echo "scripts/test wrote no summary (see test.log)" >"$out/test-summary.txt"
+  cp "$root/home/player/pelmora/build/archive-e2e-summary.txt" "$out/" 2>/dev/null || true
   # What was installed when, for a look at where the time went.
   cp "$root/var/log/dpkg.log" "$out/" 2>/dev/null || true
 }
@@ -403,7 +395,7 @@ systems_main() {
   git bundle create -q "$bundle" HEAD
   git diff --quiet HEAD || echo "Uncommitted changes are not tested: the systems clone commit $(git rev-parse --short HEAD)"
 
-  local current="" status=0 lines=() folder child="" inside failed
+  local current="" status=0 summaries=() folder child="" inside
   trap 'systems_interrupted; exit 130' INT
   trap 'systems_interrupted; exit 143' TERM
   for system in "${systems[@]}"; do
@@ -424,26 +416,21 @@ systems_main() {
     child=$!
     wait "$child" || true
     child=""
-    if [ -f "$out/$folder/line" ]; then
-      lines+=("$(cat "$out/$folder/line")")
-    else
-      lines+=("$(system_title "$system"): FAIL; the system could not be made (see $out/$folder/system.log)")
-    fi
-    [[ ${lines[-1]} == *": PASS; "* ]] || status=1
-    echo "${lines[-1]}"
-    # The tests that failed there, by name, under its line.
-    while IFS= read -r failed; do
-      lines+=("  $failed")
-    done < <(cat "$out/$folder/test.log" "$out/$folder/archive-e2e.log" 2>/dev/null | grep '^  failed ' || true)
-    local log
-    for log in test.log archive-e2e.log; do
-      [ ! -f "$out/$folder/$log" ] || sed -n '/^== Summary/,$p' "$out/$folder/$log" | sed "s/^/  $system: /"
-    done
+    [ -f "$out/$folder/line" ] ||
+      echo "$(system_title "$system"): FAIL; the system could not be made (see $out/$folder/system.log)" >"$out/$folder/line"
+    grep -q ": PASS; " "$out/$folder/line" || status=1
+    # The system's summary: its line, and under it those of its tests.
+    {
+      cat "$out/$folder/line"
+      cat "$out/$folder/test-summary.txt" "$out/$folder/archive-e2e-summary.txt" 2>/dev/null | sed 's/^/  /'
+    } >"$out/$folder/summary.txt"
+    cat "$out/$folder/summary.txt"
+    summaries+=("$out/$folder/summary.txt")
     echo "== $system: $((SECONDS - start)) s"
   done
   current=""
   rm -f "$bundle"
   echo "== Systems"
-  printf '%s\n' "${lines[@]}"
+  cat "${summaries[@]}"
   return "$status"
 }
