@@ -6,8 +6,8 @@ known_releases="bookworm trixie sid"
 known_architectures="amd64 arm64"
 # The packages each release's systems downloaded, kept for the next run.
 systems_cache=${PELMORA_SYSTEMS_CACHE:-/var/cache/pelmora/systems}
-# This machine's architecture, set by scripts/systems once it has read its arguments.
-host_architecture=""
+# This machine's architecture.
+host_architecture=$(dpkg --print-architecture 2>/dev/null)
 
 # systems_fail MESSAGE [STATUS]: one line, and exit STATUS (default 1; 2 for a bad argument, as every script).
 systems_fail() {
@@ -144,6 +144,13 @@ hook_line() {
   echo "$line"
 }
 
+# in_hook FUNCTION ARGUMENT...: an mmdebstrap hook's command line that runs FUNCTION of this library, from this
+# clone, with the arguments (ROOT standing for the system's root).
+in_hook() {
+  # shellcheck disable=SC2016 # the hook's own shell expands these
+  hook_line bash -c 'cd "$0" && . scripts/lib/common.sh && . scripts/lib/systems.sh && "$@"' "$PWD" "$@"
+}
+
 # Ends every process whose root is the system at ROOT, before mmdebstrap unmounts it.
 end_processes_in() {
   local root=$1 proc
@@ -250,6 +257,17 @@ archive_e2e() {
 # The banner a play's log shows, as "you win, " (or nothing).
 banner_in() {
   sed -n 's/^Game over: \(you .*\)/\1, /p' "$1" 2>/dev/null | head -n 1
+}
+
+# archives_in_system ROOT OUT BUNDLE ARCH...: in the Debian 11 system at ROOT, this commit cloned and the Linux
+# archives for the architectures built there with scripts/linux-archives --here; what it made copied into OUT.
+archives_in_system() {
+  local root=$1 out=$2 bundle=$3 status=0
+  shift 3
+  inside_enter "$root" "$bundle"
+  in_system "cd pelmora && scripts/linux-archives --here $*" || status=$?
+  cp -r "$root/root/pelmora/build-linux-archives/." "$out/" 2>/dev/null || true
+  return "$status"
 }
 
 # new_user OUT: the user player, with a clone of this commit; their first scripts/play must stop with the one line
@@ -410,7 +428,7 @@ systems_main() {
       echo "== $system: cloning $(git rev-parse --short HEAD), scripts/play, scripts/test in a fresh system (logs: $out/$folder)"
     fi
     # Its result is in OUT/line: the hook passes, so that the packages it downloaded are kept.
-    inside=$(hook_line "$PWD/scripts/systems" --inside "$system" ROOT "$out/$folder" "$bundle" ${only:+"$only"})
+    inside=$(in_hook inside_release "$system" ROOT "$out/$folder" "$bundle" ${only:+"$only"})
     # In the background, so that a signal's trap runs at once.
     in_new_system "$system" "$inside || true" >"$out/$folder/system.log" 2>&1 &
     child=$!
