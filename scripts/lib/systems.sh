@@ -6,8 +6,8 @@ known_releases="bookworm trixie sid"
 known_architectures="amd64 arm64"
 # The packages each release's systems downloaded, kept for the next run.
 systems_cache=${PELMORA_SYSTEMS_CACHE:-/var/cache/pelmora/systems}
-# This machine's architecture.
-host_architecture=$(dpkg --print-architecture 2>/dev/null)
+# This machine's architecture, set by the scripts once they have read their arguments, and in a hook by in_hook.
+host_architecture=""
 
 # systems_fail MESSAGE [STATUS]: one line, and exit STATUS (default 1; 2 for a bad argument, as every script).
 systems_fail() {
@@ -148,7 +148,8 @@ hook_line() {
 # clone, with the arguments (ROOT standing for the system's root).
 in_hook() {
   # shellcheck disable=SC2016 # the hook's own shell expands these
-  hook_line bash -c 'cd "$0" && . scripts/lib/common.sh && . scripts/lib/systems.sh && "$@"' "$PWD" "$@"
+  hook_line bash -c 'cd "$0" && . scripts/lib/common.sh && . scripts/lib/systems.sh &&
+    host_architecture=$(dpkg --print-architecture) && "$@"' "$PWD" "$@"
 }
 
 # Ends every process whose root is the system at ROOT, before mmdebstrap unmounts it.
@@ -425,7 +426,7 @@ systems_main() {
     if [ "$only" = archive ]; then
       echo "== $system: the Linux archive alone, in a fresh system (logs: $out/$folder)"
     else
-      echo "== $system: cloning $(git rev-parse --short HEAD), scripts/play, scripts/test in a fresh system (logs: $out/$folder)"
+      echo "== $system: a new user cloning $(git rev-parse --short HEAD), scripts/play, scripts/test in a fresh system (logs: $out/$folder)"
     fi
     # Its result is in OUT/line: the hook passes, so that the packages it downloaded are kept.
     inside=$(in_hook inside_release "$system" ROOT "$out/$folder" "$bundle" ${only:+"$only"})
