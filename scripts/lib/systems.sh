@@ -294,9 +294,9 @@ new_user() {
 }
 
 # inside_release SYSTEM ROOT OUT BUNDLE [archive]: in the system at ROOT, this commit cloned by a new user, who is
-# not root (new_user), played to the banner and tested; with PELMORA_SYSTEMS_ARCHIVES, the Linux archive played there first and the
-# end-to-end tests run against it last; with "archive", the archive alone. Writes the logs into OUT, and
-# OUT/line, the system's one line ("TITLE: PASS; ..." or "TITLE: FAIL; ...").
+# not root (new_user), played to the banner and tested; with PELMORA_SYSTEMS_ARCHIVES, the Linux archive played there
+# first and the end-to-end tests run against it last; with "archive", the archive alone. Writes the logs into OUT,
+# OUT/line, the system's one line ("TITLE: PASS; ..." or "TITLE: FAIL; ..."), and the summaries of its tests.
 inside_release() {
   local system=$1 root=$2 out=$3 bundle=$4 only=${5:-} archive title verdict=PASS
   local start=$SECONDS play=0 test=0 archived=0 then_status=0 t archive_line="" play_line
