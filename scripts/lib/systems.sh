@@ -146,10 +146,11 @@ hook_line() {
 
 # in_hook FUNCTION ARGUMENT...: an mmdebstrap hook's command line that runs FUNCTION of this library, from this
 # clone, with the arguments (ROOT standing for the system's root).
+# One line: mmdebstrap runs the hook with sh, which has no $'...' for a quoted newline.
 in_hook() {
   # shellcheck disable=SC2016 # the hook's own shell expands these
-  hook_line bash -c 'cd "$0" && . scripts/lib/common.sh && . scripts/lib/systems.sh &&
-    host_architecture=$(dpkg --print-architecture) && "$@"' "$PWD" "$@"
+  local script='cd "$0" && . scripts/lib/common.sh && . scripts/lib/systems.sh && host_architecture=$(dpkg --print-architecture) && "$@"'
+  hook_line bash -c "$script" "$PWD" "$@"
 }
 
 # Ends every process whose root is the system at ROOT, before mmdebstrap unmounts it.
