@@ -415,7 +415,7 @@ systems_main() {
   git bundle create -q "$bundle" HEAD
   git diff --quiet HEAD || echo "Uncommitted changes are not tested: the systems clone commit $(git rev-parse --short HEAD)"
 
-  local current="" status=0 summaries=() folder child="" inside
+  local current="" status=0 summaries=() folder child="" inside summary
   trap 'systems_interrupted; exit 130' INT
   trap 'systems_interrupted; exit 143' TERM
   for system in "${systems[@]}"; do
@@ -442,7 +442,9 @@ systems_main() {
     # The system's summary: its line, and under it those of its tests.
     {
       cat "$out/$folder/line"
-      cat "$out/$folder/test-summary.txt" "$out/$folder/archive-e2e-summary.txt" 2>/dev/null | sed 's/^/  /'
+      for summary in test-summary.txt archive-e2e-summary.txt; do
+        [ ! -f "$out/$folder/$summary" ] || sed 's/^/  /' "$out/$folder/$summary"
+      done
     } >"$out/$folder/summary.txt"
     cat "$out/$folder/summary.txt"
     summaries+=("$out/$folder/summary.txt")
